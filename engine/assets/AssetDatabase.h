@@ -1,0 +1,112 @@
+// The asset database: content read from a content root holding `Resources/` (templates and text
+// assets, addressed by path below it without extension: "Maps/Map3") and `Scenes/`.
+//
+// Template file format (JSON), one object tree:
+//   { "name": "Monster3", "active": true, "layer": 0,
+//     "position": [0,0,0], "rotation": [0,0,0] (Euler degrees), "scale": [1,1,1],
+//     "components": [ {"type": "Monster", "hp": 4, ...}, ... ],
+//     "children":   [ <node>, ... ] }
+// A child may be another template: { "template": "Common/HpBar", <node keys>, "overrides": {
+// "Fill": <patch>, ... } }. Its own keys and each patch (keyed by a path inside the nested
+// template) may rename, move or (de)activate, set fields of components already there (matched by
+// type), add components and append children.
+// Field values: see FieldVisitor.h. {"ref": "Body/Top"} points at an object of the same file by
+// path from the file's root; {"asset": "Monsters/Monster4"} at another template, resolved lazily.
+// Scene files: { "objects": [ <node>, ... ] }, refs starting with a root's name.
+//
+// Templates are loaded once and kept, as objects of a storage scene that never runs hooks.
+// Broken content raises ContentError naming the file and the JSON pointer.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/ContentError.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+class AssetDatabase {
+public:
+    explicit AssetDatabase(std::filesystem::path contentRoot);
+    ~AssetDatabase();
+    AssetDatabase(const AssetDatabase&) = delete;
+    AssetDatabase& operator=(const AssetDatabase&) = delete;
+
+    // The database that lazy asset references and game code use. The most recently created one
+    // still alive, unless set otherwise.
+    static AssetDatabase* Current();
+    static void SetCurrent(AssetDatabase* database);
+
+    const std::filesystem::path& root() const { return _root; }
+
+    // Empty when `path` is a usable asset path, else why not (absolute, "..", backslash...).
+    static std::string CheckPath(std::string_view path);
+
+    // True when a template file exists at `path`.
+    bool Exists(std::string_view path) const;
+
+    // The template at `path`, loaded on first use; nullptr when there is no such asset.
+    // Throws ContentError when the file exists but is broken, or the path is not acceptable.
+    GameObject* LoadTemplate(std::string_view path);
+    // The root component T of the template at `path`; nullptr when there is no such asset or the
+    // root carries no T.
+    template <class T>
+    T* Load(std::string_view path) {
+        GameObject* root = LoadTemplate(path);
+        if (!root) return nullptr;
+        if constexpr (std::is_same_v<T, GameObject>)
+            return root;
+        else
+            return root->GetComponent<T>();
+    }
+
+    // Asset paths of the files with `extension` in `folder` and below, sorted.
+    std::vector<std::string> List(std::string_view folder, std::string_view extension = ".json") const;
+    // Every template of `folder` whose root carries a T, in path order.
+    template <class T>
+    std::vector<T*> LoadAll(std::string_view folder) {
+        std::vector<T*> out;
+        for (const std::string& path : List(folder))
+            if (T* t = Load<T>(path)) out.push_back(t);
+        return out;
+    }
+
+    // Text of the asset at `path` (.json or .txt); none when missing.
+    std::optional<std::string> ReadText(std::string_view path) const;
+    // File of an asset path (for messages and for other kinds of assets: sounds, images).
+    std::filesystem::path FileOf(std::string_view path, std::string_view extension = ".json") const;
+
+    // Asset path of a loaded template root; empty for any other object.
+    std::string PathOf(const GameObject* templateRoot) const;
+
+    // Builds Scenes/<name>.json into `scene`; hooks run once every object exists (live scenes).
+    void LoadScene(std::string_view name, Scene& scene);
+
+    // Loads every template and scene and resolves every asset reference; the errors found.
+    std::vector<std::string> CheckAll();
+
+    Scene& storage() { return _storage; }
+
+private:
+    friend class TemplateBuilder;
+
+    nlohmann::json ReadJson(const std::filesystem::path& file, const std::string& label) const;
+
+    std::filesystem::path _root;
+    Scene _storage{Scene::Kind::Storage};
+    std::unordered_map<std::string, Ref<GameObject>> _templates;
+    std::unordered_map<uint64_t, std::string> _pathByRoot;
+    std::unordered_set<std::string> _loading;  // nested template cycle detection
+};
+
+}  // namespace engine

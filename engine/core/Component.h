@@ -1,0 +1,110 @@
+// Component: the base of everything attached to a game object. The scene calls its hooks:
+//   Awake        once, when the component first exists on an active object in a live scene;
+//   OnEnable     after Awake and whenever it becomes enabled on an active object;
+//   Start        once, at the start of the first frame in which it is enabled and active;
+//   FixedUpdate  every physics step; Update and LateUpdate every frame (enabled and active only);
+//   OnCollisionEnter when a contact between two bodies begins;
+//   OnDisable    when it stops being enabled and active (also just before destruction);
+//   OnDestroy    once, when it is destroyed (only if Awake ran);
+//   OnApplicationQuit on every awake component when the application quits, before destruction.
+// A component also owns wait routines (callbacks after a delay) and named delayed calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Operations.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Scene;
+class FieldVisitor;
+struct Collision;
+struct Time;
+
+// Handle of a wait routine; zero is none.
+struct RoutineHandle {
+    uint64_t value = 0;
+    explicit operator bool() const { return value != 0; }
+};
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject* gameObject() const { return _gameObject; }
+    Transform* transform() const;
+    Scene* scene() const;
+    const Time& time() const;
+
+    // Registered type name ("Monster"), or "Component" for an unregistered type.
+    std::string_view typeName() const;
+
+    bool enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled, on an object active in the hierarchy, and awake.
+    bool isActiveAndEnabled() const;
+
+    // The hooks. Defaults do nothing.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationQuit() {}
+
+    // Every field that content can set, declared once for loading, cloning, checks and dumps.
+    // Must declare the same fields, in the same order, every time it is called.
+    virtual void Fields(FieldVisitor&) {}
+    // Operations callable by name (delayed calls, animation events).
+    virtual void Operations(OperationList&) {}
+
+    // Calls the operation `name`; false when this component has none of that name.
+    bool CallOperation(std::string_view name);
+
+    // Wait routine: `callback` runs once after `delay` seconds (real seconds when `unscaled`),
+    // never in the frame that started it, never after this component is destroyed or its object
+    // deactivated. The handle stops it early.
+    RoutineHandle StartRoutine(float delay, std::function<void()> callback, bool unscaled = false);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    // Named delayed call: the operation `name` runs after `delay` seconds of game time.
+    void Invoke(std::string_view name, float delay);
+    void CancelInvoke();
+    void CancelInvoke(std::string_view name);
+    bool IsInvoking(std::string_view name) const;
+
+    // Shortcuts to the owning object's lookups.
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    GameObject* _gameObject = nullptr;
+    bool _enabled = true;
+    bool _awake = false;
+    bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet
+    bool _started = false;
+    bool _destroying = false;
+    size_t _behaviourIndex = SIZE_MAX;  // slot in the scene's update list
+};
+
+}  // namespace engine
