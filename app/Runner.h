@@ -1,6 +1,29 @@
-// The executable's entry: command line, content root, data folder, and the frame loop runner.
+// The executable's entry: reads the command line, sets up the data folder, the store and the
+// content, loads the main scene and runs its frame loop until the time is up or the player quits.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
 namespace app {
+
+struct Options {
+    bool headless = false;
+    std::optional<double> seconds;         // stop after this much game time
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<uint64_t> seed;
+    std::filesystem::path assets;          // content root (holds Resources/ and Scenes/)
+    std::string logLevel = "info";
+    bool checkContent = false;
+};
+
+// Exit codes.
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_CONTENT = 1;  // broken content or a failure while running
+
 int Main(int argc, char** argv);
-}
+int Run(const Options& options);
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#include "game/GameComponents.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "game/core/Cam.h"
+#include "game/core/DataManager.h"
+#include "game/core/Game.h"
+#include "game/core/Map.h"
+#include "game/core/ResourcesManager.h"
+#include "game/framework/MVManager.h"
+#include "game/levels/EnemyTrainer.h"
+#include "game/levels/Trader.h"
+#include "game/monsters/Monster.h"
+#include "game/player/Player.h"
+
+namespace game {
+
+void RegisterGameComponents() {
+    auto& r = engine::ComponentRegistry::Instance();
+    r.Register<Game>("Game");
+    r.Register<DataManager>("DataManager");
+    r.Register<ResourcesManager>("ResourcesManager");
+    r.Register<MVManager>("MVManager");
+    r.Register<Player>("Player");
+    r.Register<Cam>("Cam");
+    r.Register<Map>("Map");
+    r.Register<Monster>("Monster");
+    r.Register<LegendaryMonster>("LegendaryMonster");
+    r.Register<EnemyTrainer>("EnemyTrainer");
+    r.Register<Trader>("Trader");
+}
+
+}  // namespace game

@@ -209,6 +209,7 @@ struct BrokenCase {
     const char* file;     // expected in the message
     const char* pointer;  // expected JSON pointer ("" for none)
     const char* words;    // expected words
+    friend void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BrokenContent : public Content, public ::testing::WithParamInterface<BrokenCase> {};

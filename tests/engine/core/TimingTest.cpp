@@ -28,6 +28,7 @@ struct RoutineCase {
     bool unscaled;
     float runFor;
     bool expectCalled;
+    friend void PrintTo(const RoutineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RoutineTiming : public ::testing::TestWithParam<RoutineCase> {};

@@ -1,0 +1,109 @@
+// ADataManager: the typed layer over the preferences store shared by every component that keeps
+// data between runs. A caller's key is stored as prefix + key + version ("LEVEL" -> "LEVEL1");
+// objects and arrays are stored as compact JSON text. Nothing is cached: every read asks the
+// store, every write is committed at once.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+
+#include "game/core/MVBehaviour.h"
+
+namespace engine {
+class PrefsStore;
+}
+
+namespace game {
+
+class ADataManager : public MVBehaviour {
+public:
+    ADataManager(std::string prefix = "", int version = 1)
+        : _version(version), _prefix(std::move(prefix)) {}
+
+    std::string GetKey(const std::string& key) const;
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    // Empties the whole store, other components' keys included, only when forced.
+    void DeleteAll(bool forceDeletion);
+    void ForceSave();
+
+    int GetInt(const std::string& key, int defaultValue) const;
+    void SetInt(const std::string& key, int value);
+    bool GetBool(const std::string& key, bool defaultValue) const;
+    void SetBool(const std::string& key, bool value);
+    float GetFloat(const std::string& key, float defaultValue) const;
+    void SetFloat(const std::string& key, float value);
+    std::string GetString(const std::string& key, const std::string& value) const;
+    void SetString(const std::string& key, const std::string& value);
+
+    // Reads the JSON text at `key` (default: the JSON text `value`) into a T. Stored text that is
+    // not JSON of that shape is kept under the backup key (see BackupKey) and reported, and the
+    // default is answered instead, so a damaged entry never stops play.
+    template <class T>
+    T GetObject(const std::string& key, const std::string& value) const {
+        const std::string text = GetString(key, value);
+        if (auto parsed = Parse<T>(text)) return *parsed;
+        ReportDamaged(key, text);
+        if (auto fallback = Parse<T>(value)) return *fallback;
+        return T{};
+    }
+    template <class T>
+    void SetObject(const std::string& key, const T& value) {
+        SetString(key, nlohmann::json(value).dump());
+    }
+    template <class T>
+    std::vector<T> GetArray(const std::string& key, const std::string& value) const {
+        return GetObject<std::vector<T>>(key, value);
+    }
+    template <class T>
+    void SetArray(const std::string& key, const std::vector<T>& value) {
+        SetObject(key, value);
+    }
+
+    // Stored key under which damaged text of `key` is kept: GetKey(key) + ".damaged".
+    std::string BackupKey(const std::string& key) const { return GetKey(key) + ".damaged"; }
+
+protected:
+    engine::PrefsStore& Store() const;
+
+private:
+    template <class T>
+    static std::optional<T> Parse(const std::string& text);
+    void ReportDamaged(const std::string& key, const std::string& text) const;
+
+    int _version;
+    std::string _prefix;
+};
+
+namespace detail {
+// Strict shape check: an integer array must hold integers only, in range.
+template <class T>
+bool HasShape(const nlohmann::json& j) {
+    if constexpr (std::is_same_v<T, std::vector<int>>) {
+        if (!j.is_array()) return false;
+        for (const auto& e : j)
+            if (!e.is_number_integer() || e.get<int64_t>() < INT32_MIN || e.get<int64_t>() > INT32_MAX)
+                return false;
+        return true;
+    } else {
+        return true;
+    }
+}
+}  // namespace detail
+
+template <class T>
+std::optional<T> ADataManager::Parse(const std::string& text) {
+    try {
+        const nlohmann::json j = nlohmann::json::parse(text);
+        if (!detail::HasShape<T>(j)) return std::nullopt;
+        return j.get<T>();
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace game

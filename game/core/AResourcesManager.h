@@ -1,0 +1,92 @@
+// AResourcesManager: generic loading of content by asset path, shared by the game's catalogue
+// and the framework's catalogues (sounds, localisation). Loads go through the current asset
+// database; a missing asset is none, broken content is a ContentError.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "game/core/MVBehaviour.h"
+
+namespace game {
+
+class AResourcesManager : public MVBehaviour {
+public:
+    // The asset of type T at `path`; none when there is no such asset.
+    template <class T>
+    static T* Load(const std::string& path) {
+        engine::AssetDatabase* db = engine::AssetDatabase::Current();
+        return db ? db->Load<T>(path) : nullptr;
+    }
+
+    // path + startIndex, path + (startIndex + 1), ... up to the first index that loads nothing.
+    // Logs "[<path>] : <count> <type> load !".
+    template <class T>
+    static std::vector<T*> LoadIterator(const std::string& path, int startIndex) {
+        std::vector<T*> list;
+        for (int i = startIndex;; ++i) {
+            T* asset = Load<T>(path + std::to_string(i));
+            if (!asset) break;
+            list.push_back(asset);
+        }
+        LogLoaded(path, list.size(), ShortName<T>());
+        return list;
+    }
+
+    // Every asset of type T in the folder `path`, by asset name (a later one replaces an
+    // earlier one of the same name). Logs like LoadIterator.
+    template <class T>
+    static std::map<std::string, T*> LoadDictionary(const std::string& path) {
+        std::map<std::string, T*> table;
+        if (engine::AssetDatabase* db = engine::AssetDatabase::Current())
+            for (T* asset : db->LoadAll<T>(path)) table[AssetName(db->PathOf(asset->gameObject()))] = asset;
+        LogLoaded(path, table.size(), ShortName<T>());
+        return table;
+    }
+
+    // The text asset at `file` parsed as JSON into a T; none (and a log line) when missing or
+    // not JSON of that shape.
+    template <class T>
+    static std::optional<T> LoadJson(const std::string& file) {
+        engine::AssetDatabase* db = engine::AssetDatabase::Current();
+        const auto text = db ? db->ReadText(file) : std::nullopt;
+        if (!text) {
+            spdlog::info("[ JSON: {} not found !", file);
+            return std::nullopt;
+        }
+        try {
+            return nlohmann::json::parse(*text).get<T>();
+        } catch (const nlohmann::json::exception& e) {
+            spdlog::error("[ JSON: {} is not valid: {}", file, e.what());
+            return std::nullopt;
+        }
+    }
+
+    // Asks for unused assets to be released on the next frame.
+    void UnloadUnusedAssets() { _needUnload = true; }
+    void Update() override;
+
+    template <class T>
+    static void DebugCheckNbResources(const std::string&, int) {}
+
+    static void LogLoaded(const std::string& path, size_t count, const std::string& typeName);
+    static std::string AssetName(const std::string& path);
+
+    template <class T>
+    static std::string ShortName() {
+        const engine::ComponentType* type = engine::ComponentRegistry::Instance().Find(typeid(T));
+        return type ? type->name : "Object";
+    }
+
+protected:
+    bool _needUnload = false;
+};
+
+}  // namespace game

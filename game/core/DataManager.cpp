@@ -1,0 +1,58 @@
+#include "game/core/DataManager.h"
+
+#include <algorithm>
+
+namespace game {
+
+int DataManager::GetLevel() const { return GetInt(LEVEL, DEFAULT_LEVEL); }
+
+int DataManager::NextLevel() {
+    const int level = GetLevel() + 1;
+    SetInt(LEVEL, level);
+    return level;
+}
+
+int DataManager::PrevLevel() {
+    const int level = std::max(GetLevel() - 1, DEFAULT_LEVEL);
+    SetInt(LEVEL, level);
+    return level;
+}
+
+std::vector<int> DataManager::GetMonsters() {
+    std::vector<int> array = GetArray<int>(MONSTERS, "[]");
+    if (!array.empty()) return array;
+    std::vector<int> team;
+    team.reserve(NB_MAX_MONSTERS);
+    while (static_cast<int>(team.size()) < NB_MAX_MONSTERS) team.push_back(ID_NONE);
+    SetArray<int>(MONSTERS, team);
+    return team;
+}
+
+void DataManager::SetMonsters(const std::vector<int>& values) { SetArray<int>(MONSTERS, values); }
+
+int DataManager::GetMonster(int index) {
+    const std::vector<int> team = GetMonsters();
+    return team[static_cast<size_t>(index) % team.size()];
+}
+
+void DataManager::SetMonster(int index, int value) {
+    std::vector<int> team = GetMonsters();
+    team[static_cast<size_t>(index) % team.size()] = value;
+    SetMonsters(team);
+}
+
+std::string DataManager::GetPseudo() const { return GetString(PSEUDO, "Player"); }
+void DataManager::SetPseudo(const std::string& pseudo) { SetString(PSEUDO, pseudo); }
+int DataManager::GetNumCharacter() const { return GetInt(NUMCHARACTER, -1); }
+void DataManager::SetNumCharacter(int num) { SetInt(NUMCHARACTER, num); }
+
+void DataManager::UnlockNumCharacter(int num) {
+    SetInt(std::string(NUMCHARACTER) + std::to_string(num), 1);
+}
+
+bool DataManager::IsUnlockNumCharacter(int num) {
+    UnlockNumCharacter(0);
+    return GetInt(std::string(NUMCHARACTER) + std::to_string(num), 0) == 1;
+}
+
+}  // namespace game

@@ -1,0 +1,46 @@
+// DataManager: the game's own stored data: the level counter, the team, the pseudonym and the
+// characters. Keys are built by ADataManager with the empty prefix and version 1 (LEVEL1,
+// MONSTERS1, PSEUDO1, NUMCHARACTER1, NUMCHARACTER<n>1); these keys and encodings are the game's
+// save format.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/core/ADataManager.h"
+
+namespace game {
+
+class DataManager : public ADataManager {
+public:
+    static constexpr const char* PSEUDO = "PSEUDO";
+    static constexpr const char* LEVEL = "LEVEL";
+    static constexpr const char* NUMCHARACTER = "NUMCHARACTER";
+    static constexpr const char* MONSTERS = "MONSTERS";
+    static constexpr int DEFAULT_LEVEL = 1;
+    // Team slots a new player owns (the team's own constant, mirrored here for the default team).
+    static constexpr int NB_MAX_MONSTERS = 5;
+    static constexpr int ID_NONE = -1;
+
+    DataManager() : ADataManager("", 1) {}
+
+    int GetLevel() const;
+    int NextLevel();
+    int PrevLevel();
+
+    // The team, one monster id per slot (-1 for an empty one). An absent or empty array becomes
+    // five empty slots, written back.
+    std::vector<int> GetMonsters();
+    void SetMonsters(const std::vector<int>& values);
+    int GetMonster(int index);
+    void SetMonster(int index, int value);
+
+    std::string GetPseudo() const;
+    void SetPseudo(const std::string& pseudo);
+    int GetNumCharacter() const;
+    void SetNumCharacter(int num);
+    void UnlockNumCharacter(int num);
+    bool IsUnlockNumCharacter(int num);
+};
+
+}  // namespace game

@@ -1,0 +1,74 @@
+// ResourcesManager: the game's content catalogue. At creation it loads the numbered maps
+// ("Maps/Map0", ...), monsters, trainers and traders; then it answers which template a level
+// uses: the stadium every LEVELS_BEFORE_STADIUM levels, the trade map on levels 7, 12, 17, ...,
+// and otherwise the regular maps in list order, drawn at random once the list is used up.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetRef.h"
+#include "engine/assets/FieldVisitor.h"
+#include "game/core/AResourcesManager.h"
+
+namespace game {
+
+class Map;
+class Monster;
+class EnemyTrainer;
+class Trader;
+class AThrowable;
+
+class ResourcesManager : public AResourcesManager {
+public:
+    static constexpr int LEVELS_BEFORE_STADIUM = 5;
+
+    struct Throwables {
+        std::string name;
+        engine::AssetRef<AThrowable> prefab;
+        void Fields(engine::FieldVisitor& v);
+    };
+    // A name and a template (a list entry, not a lookup table).
+    struct Dictionary {
+        std::string name;
+        engine::AssetRef<engine::GameObject> prefab;
+        void Fields(engine::FieldVisitor& v);
+    };
+
+    engine::AssetRef<Map> stadiumMap;
+    engine::AssetRef<Map> tradeMap;
+    int ignoreFirstMapRandom = 0;
+    engine::AssetRef<engine::GameObject> rageEffect;
+    engine::AssetRef<engine::GameObject> potionEclat;
+    std::vector<Throwables> throwable;
+    std::vector<Dictionary> prefabs;
+
+    void Fields(engine::FieldVisitor& v) override;
+    void Awake() override;
+
+    // The map template of the stored level, remembered in mapLast until cleared.
+    Map* GetMap();
+    Monster* GetMonster(int monsterId) const;
+    int GetNbMonsters() const { return static_cast<int>(_monsters.size()); }
+    EnemyTrainer* GetEnemyTrainer() const;
+    Trader* GetTrader() const;
+    AThrowable* GetThrowable(const std::string& name) const;
+    engine::GameObject* GetPrefab(const std::string& name) const;
+
+    Map* mapLast() const;
+    void SetMapLast(Map* map);
+
+    const std::vector<engine::Ref<Map>>& maps() const { return _maps; }
+    const std::vector<engine::Ref<Monster>>& monsters() const { return _monsters; }
+
+private:
+    int StoredLevel() const;
+
+    engine::Ref<Map> _mapLast;
+    std::vector<engine::Ref<Map>> _maps;
+    std::vector<engine::Ref<Monster>> _monsters;
+    std::vector<engine::Ref<EnemyTrainer>> _enemyTrainers;
+    std::vector<engine::Ref<Trader>> _traders;
+};
+
+}  // namespace game

@@ -1,0 +1,44 @@
+#include "game/framework/MVManager.h"
+
+#include "engine/platform/AnalyticsLog.h"
+#include "engine/platform/Services.h"
+#include "engine/prefs/PrefsStore.h"
+
+namespace game {
+
+engine::Ref<MVManager> MVManager::instance;
+
+void MVManager::Awake() {
+    instance = engine::Ref<MVManager>(this);
+    MVBehaviour::Awake();
+    engine::PrefsStore& prefs = engine::Services::Prefs();
+    prefs.SetInt(MV_PLAYER_LAUNCH_COUNT, prefs.GetInt(MV_PLAYER_LAUNCH_COUNT, 0) + 1);
+}
+
+void MVManager::OnGameStarted(int level) {
+    if (HasGameStarted) return;
+    HasGameStarted = true;
+    _startedLevel = level;
+    Report({{"event", "start"}, {"level", level}});
+    engine::PrefsStore& prefs = engine::Services::Prefs();
+    prefs.SetInt(MV_PLAYER_GAME_COUNT, prefs.GetInt(MV_PLAYER_GAME_COUNT, 0) + 1);
+}
+
+void MVManager::OnGameFinished(bool levelComplete, float score) {
+    if (!HasGameStarted) return;
+    HasGameStarted = false;
+    Report({{"event", "end"}, {"level", _startedLevel}, {"complete", levelComplete}, {"score", score}});
+}
+
+void MVManager::Report(nlohmann::json event) {
+    if (engine::AnalyticsLog* log = engine::Services::Analytics()) log->Append(event);
+    _reports.push_back(std::move(event));
+}
+
+std::vector<nlohmann::json> MVManager::TakeReports() {
+    std::vector<nlohmann::json> out;
+    out.swap(_reports);
+    return out;
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+// Shared set-up for game tests: a fresh in-memory store, an empty registry and a live scene.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Scene.h"
+#include "engine/platform/Services.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/GameComponents.h"
+#include "game/core/MVBehaviour.h"
+#include "game/framework/MVManager.h"
+
+namespace game::test_support {
+
+struct GameTestEnvironment {
+    GameTestEnvironment() {
+        RegisterGameComponents();
+        engine::Services::SetPrefs(prefs.get());
+        MVBehaviour::ClearRegistry();
+        MVManager::instance.Reset();
+    }
+    ~GameTestEnvironment() {
+        scene.reset();
+        engine::Services::SetPrefs(nullptr);
+        MVBehaviour::ClearRegistry();
+    }
+    std::unique_ptr<engine::PrefsStore> prefs = engine::PrefsStore::InMemory();
+    std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>();
+};
+
+}  // namespace game::test_support

@@ -1,0 +1,159 @@
+// The catalogue: numbered loading, and which map, trainer and trader each level gets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Random.h"
+#include "game/core/DataManager.h"
+#include "game/core/Game.h"
+#include "game/core/Map.h"
+#include "game/core/ResourcesManager.h"
+#include "game/levels/EnemyTrainer.h"
+#include "game/levels/Trader.h"
+#include "game/monsters/Monster.h"
+#include "tests/game/GameTestSupport.h"
+#include <spdlog/sinks/ostream_sink.h>
+
+using namespace game;
+
+namespace {
+
+// A content root with 12 regular maps, a stadium, a trade map, 3 monsters, 2 trainers and 2
+// traders, written as the smallest templates that carry each type.
+class Catalogue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = std::filesystem::temp_directory_path() /
+               ("cubetamer-catalogue-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        for (int i = 0; i < 12; ++i) Write("Maps/Map" + std::to_string(i), "Map");
+        Write("Maps/Map13", "Map");  // after a gap: never loaded
+        Write("Special/Stadium", "Map");
+        Write("Special/Trade", "Map");
+        for (int i = 0; i < 3; ++i)
+            Write("Monsters/Monster" + std::to_string(i), "Monster",
+                  ", \"monsterId\": " + std::to_string(i));
+        for (int i = 0; i < 2; ++i) Write("EnemyTrainers/EnemyTrainer" + std::to_string(i), "EnemyTrainer");
+        for (int i = 0; i < 2; ++i) Write("Traders/Trader" + std::to_string(i), "Trader");
+        Write("Fx/Knock", "Map");
+        Write("Fx/Other", "Map");
+
+        db = std::make_unique<engine::AssetDatabase>(root);
+        engine::GameObject* o = env.scene->CreateUnderConstruction("Managers");
+        data = o->AddComponent<DataManager>();
+        res = o->AddComponent<ResourcesManager>();
+        res->stadiumMap = engine::AssetRef<Map>("Special/Stadium");
+        res->tradeMap = engine::AssetRef<Map>("Special/Trade");
+        res->ignoreFirstMapRandom = 4;
+        res->prefabs = {{"FXKnock", engine::AssetRef<engine::GameObject>("Fx/Knock")},
+                        {"FXKnock", engine::AssetRef<engine::GameObject>("Fx/Other")}};
+        o->AddComponent<Game>();
+        env.scene->FinishConstruction(o);
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    void Write(const std::string& path, const std::string& type, const std::string& extra = "") {
+        const auto file = root / "Resources" / (path + ".json");
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << R"({"components": [{"type": ")" << type << "\"" << extra << "}]}";
+    }
+
+    Map* RegularMap(int i) { return res->maps()[static_cast<size_t>(i)].Get(); }
+    std::string NameOf(Map* m) {
+        if (!m) return "none";
+        if (m == res->stadiumMap.Get()) return "stadium";
+        if (m == res->tradeMap.Get()) return "trade";
+        for (size_t i = 0; i < res->maps().size(); ++i)
+            if (res->maps()[i].Get() == m) return "map" + std::to_string(i);
+        return "?";
+    }
+
+    test_support::GameTestEnvironment env;
+    std::filesystem::path root;
+    std::unique_ptr<engine::AssetDatabase> db;
+    DataManager* data = nullptr;
+    ResourcesManager* res = nullptr;
+};
+
+TEST_F(Catalogue, LoadsNumberedTemplatesUpToTheFirstGap) {
+    EXPECT_EQ(res->maps().size(), 12u);
+    EXPECT_EQ(res->GetNbMonsters(), 3);
+    EXPECT_EQ(res->GetMonster(1)->monsterId, 1);
+    EXPECT_EQ(res->GetMonster(3), res->GetMonster(0)) << "ids wrap around the list";
+    EXPECT_EQ(res->GetPrefab("FXKnock"), db->LoadTemplate("Fx/Knock")) << "first entry wins";
+    EXPECT_EQ(res->GetPrefab("fxknock"), nullptr) << "names are case-sensitive";
+    EXPECT_EQ(res->GetThrowable("CaptureCube"), nullptr);
+}
+
+TEST_F(Catalogue, LevelsOneToThirtyFollowTheRotation) {
+    // Levels 19 and on past map 11 are random draws, checked separately.
+    const char* expected[31] = {nullptr,  "map0",  "map1",  "map2",    "map3",  "stadium",
+                                "map4",   "trade", "map5",  "map6",    "stadium", "map7",
+                                "trade",  "map8",  "map9",  "stadium", "map10", "trade",
+                                "map11",  "random", "stadium", "random", "trade", "random",
+                                "random", "stadium", "random", "trade", "random", "random",
+                                "stadium"};
+    const int trainer[31] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0,
+                             0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    const int trader[31] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
+                            0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int level = 1; level <= 30; ++level) {
+        env.prefs->SetInt("LEVEL1", level);
+        res->SetMapLast(nullptr);
+        Map* m = res->GetMap();
+        const std::string name = NameOf(m);
+        if (std::string(expected[level]) == "random") {
+            ASSERT_EQ(name.rfind("map", 0), 0u) << "level " << level;
+            EXPECT_GE(std::stoi(name.substr(3)), 4) << "level " << level;
+        } else {
+            EXPECT_EQ(name, expected[level]) << "level " << level;
+        }
+        EXPECT_EQ(res->mapLast(), m);
+        if (name == "stadium") {
+            auto* t = res->GetEnemyTrainer();
+            EXPECT_EQ(t, db->Load<EnemyTrainer>("EnemyTrainers/EnemyTrainer" +
+                                                std::to_string(trainer[level])))
+                << "level " << level;
+        }
+        if (name == "trade") {
+            auto* t = res->GetTrader();
+            EXPECT_EQ(t, db->Load<Trader>("Traders/Trader" + std::to_string(trader[level])))
+                << "level " << level;
+        }
+    }
+}
+
+TEST_F(Catalogue, DrawPastTheEndIsKeptAcrossALossAndDrawnAgainAfterAWin) {
+    engine::Random::Seed(7);
+    std::set<std::string> seen;
+    for (int run = 0; run < 40; ++run) {
+        env.prefs->SetInt("LEVEL1", 24);
+        res->SetMapLast(nullptr);  // a win on the level before cleared it
+        Map* first = res->GetMap();
+        seen.insert(NameOf(first));
+        // A loss replays the same level: the remembered map comes back.
+        EXPECT_EQ(res->GetMap(), first);
+        EXPECT_EQ(res->GetMap(), first);
+    }
+    for (const std::string& name : seen) EXPECT_GE(std::stoi(name.substr(3)), 4) << name;
+    EXPECT_GT(seen.size(), 3u) << "each cleared draw is a new draw";
+}
+
+TEST_F(Catalogue, LoadIteratorReportsItsCountWordForWord) {
+    std::ostringstream captured;
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(captured);
+    auto previous = spdlog::default_logger();
+    auto logger = std::make_shared<spdlog::logger>("capture", sink);
+    logger->set_pattern("%v");
+    spdlog::set_default_logger(logger);
+    AResourcesManager::LoadIterator<Map>("Maps/Map", 0);
+    AResourcesManager::LoadIterator<Monster>("Monsters/Monster", 1);
+    spdlog::set_default_logger(previous);
+    EXPECT_EQ(captured.str(), "[Maps/Map] : 12 Map load !\n[Monsters/Monster] : 2 Monster load !\n");
+}
+
+}  // namespace
