@@ -4,9 +4,9 @@
 #include <csignal>
 #include <iostream>
 
-#include <CLI/CLI.hpp>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+#include <CLI/CLI.hpp>
 
 #include "engine/EngineComponents.h"
 #include "engine/assets/AssetDatabase.h"
@@ -23,7 +23,9 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 
-void OnSignal(int) { stopRequested = true; }
+void OnSignal(int) {
+    stopRequested = true;
+}
 
 void SetUpLogging(const std::string& level) {
     // Logs go to standard error so that standard output stays for machine-readable output.
@@ -71,8 +73,7 @@ int Run(const Options& options) {
         return errors.empty() ? EXIT_OK : EXIT_CONTENT;
     }
 
-    if (!options.headless)
-        spdlog::warn("there is no window yet: running headless (--headless)");
+    if (!options.headless) spdlog::warn("there is no window yet: running headless (--headless)");
     if (options.seed) engine::Random::Seed(*options.seed);
 
     const std::filesystem::path dataDir = engine::ResolveDataFolder(options.dataDir);

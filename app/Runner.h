@@ -11,10 +11,10 @@ namespace app {
 
 struct Options {
     bool headless = false;
-    std::optional<double> seconds;         // stop after this much game time
+    std::optional<double> seconds;  // stop after this much game time
     std::optional<std::filesystem::path> dataDir;
     std::optional<uint64_t> seed;
-    std::filesystem::path assets;          // content root (holds Resources/ and Scenes/)
+    std::filesystem::path assets;  // content root (holds Resources/ and Scenes/)
     std::string logLevel = "info";
     bool checkContent = false;
 };

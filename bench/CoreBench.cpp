@@ -43,7 +43,8 @@ GameObject* MonsterSizedTemplate(Scene& storage) {
     std::vector<GameObject*> objects{root};
     for (int i = 1; i < 20; ++i) {
         GameObject* parent = objects[static_cast<size_t>((i - 1) / 3)];
-        objects.push_back(storage.CreateUnderConstruction("Part" + std::to_string(i), parent->transform()));
+        objects.push_back(
+            storage.CreateUnderConstruction("Part" + std::to_string(i), parent->transform()));
     }
     for (int i = 0; i < 30; ++i) {
         GameObject* o = objects[static_cast<size_t>(i % 20)];

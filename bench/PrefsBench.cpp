@@ -10,7 +10,8 @@
 namespace {
 
 std::filesystem::path BenchFile() {
-    auto dir = std::filesystem::temp_directory_path() / ("cubetamer-bench-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("cubetamer-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir / "prefs.sqlite3";
 }

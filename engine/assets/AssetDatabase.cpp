@@ -19,13 +19,15 @@ std::vector<AssetDatabase*>& Databases() {
     return list;
 }
 
-uint64_t Key(ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
+uint64_t Key(ObjectId id) {
+    return (uint64_t(id.index) << 32) | id.generation;
+}
 
-constexpr std::string_view NODE_KEYS[] = {"name",  "active",     "layer",    "position",
-                                          "rotation", "scale",   "components", "children",
+constexpr std::string_view NODE_KEYS[] = {"name",     "active",   "layer",      "position",
+                                          "rotation", "scale",    "components", "children",
                                           "template", "overrides"};
-constexpr std::string_view PATCH_KEYS[] = {"name",  "active", "layer",      "position",
-                                           "rotation", "scale", "components", "children"};
+constexpr std::string_view PATCH_KEYS[] = {"name",     "active", "layer",      "position",
+                                           "rotation", "scale",  "components", "children"};
 // Keys of a component entry that are not declared fields.
 constexpr std::string_view COMPONENT_KEYS[] = {"type", "enabled"};
 
@@ -40,8 +42,7 @@ std::string Stem(std::string_view path) {
 // any {"ref"} can find its target), then every value.
 class TemplateBuilder {
 public:
-    TemplateBuilder(AssetDatabase& db, Scene& scene, std::string file)
-        : _db(db), _scene(scene) {
+    TemplateBuilder(AssetDatabase& db, Scene& scene, std::string file) : _db(db), _scene(scene) {
         _ctx.file = std::move(file);
         _ctx.assets = &db;
     }
@@ -50,8 +51,8 @@ public:
         _ctx.resolveRef = std::move(resolver);
     }
 
-    GameObject* BuildNode(const nlohmann::json& node, Transform* parent, const std::string& defaultName,
-                          std::vector<std::string> pointer) {
+    GameObject* BuildNode(const nlohmann::json& node, Transform* parent,
+                          const std::string& defaultName, std::vector<std::string> pointer) {
         Point(pointer);
         if (!node.is_object()) _ctx.Fail("expected an object tree node, got " + JsonKind(node));
         CheckKeys(node, NODE_KEYS);
@@ -69,7 +70,8 @@ public:
             if (node.contains("overrides")) {
                 const auto& overrides = node["overrides"];
                 Point(pointer, "overrides");
-                if (!overrides.is_object()) _ctx.Fail("expected an object, got " + JsonKind(overrides));
+                if (!overrides.is_object())
+                    _ctx.Fail("expected an object, got " + JsonKind(overrides));
                 for (const auto& [path, patch] : overrides.items()) {
                     auto p = pointer;
                     p.push_back("overrides");
@@ -78,8 +80,9 @@ public:
                     if (!patch.is_object()) _ctx.Fail("expected an object, got " + JsonKind(patch));
                     CheckKeys(patch, PATCH_KEYS);
                     Transform* target = object->transform()->Find(path);
-                    if (!target) _ctx.Fail("the template '" + t.get<std::string>() +
-                                           "' has no object at '" + path + "'");
+                    if (!target)
+                        _ctx.Fail("the template '" + t.get<std::string>() + "' has no object at '" +
+                                  path + "'");
                     ApplyStructure(target->gameObject(), patch, p, true);
                 }
             }
@@ -168,7 +171,8 @@ private:
                 p.push_back(std::to_string(i));
                 Point(p);
                 const auto& entry = list[i];
-                if (!entry.is_object()) _ctx.Fail("expected a component object, got " + JsonKind(entry));
+                if (!entry.is_object())
+                    _ctx.Fail("expected a component object, got " + JsonKind(entry));
                 if (!entry.contains("type") || !entry["type"].is_string()) {
                     _ctx.AppendPath("type");
                     _ctx.Fail("a component needs a \"type\" name");
@@ -221,8 +225,12 @@ AssetDatabase::~AssetDatabase() {
     if (currentDatabase == this) currentDatabase = list.empty() ? nullptr : list.back();
 }
 
-AssetDatabase* AssetDatabase::Current() { return currentDatabase; }
-void AssetDatabase::SetCurrent(AssetDatabase* database) { currentDatabase = database; }
+AssetDatabase* AssetDatabase::Current() {
+    return currentDatabase;
+}
+void AssetDatabase::SetCurrent(AssetDatabase* database) {
+    currentDatabase = database;
+}
 
 std::string AssetDatabase::CheckPath(std::string_view path) {
     if (path.empty()) return "an asset path may not be empty";
@@ -234,10 +242,9 @@ std::string AssetDatabase::CheckPath(std::string_view path) {
     size_t start = 0;
     while (start <= path.size()) {
         const size_t slash = path.find('/', start);
-        const std::string_view part =
-            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-        if (part == "..")
-            return "the asset path '" + std::string(path) + "' leaves the asset root";
+        const std::string_view part = path.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (part == "..") return "the asset path '" + std::string(path) + "' leaves the asset root";
         if (part.empty() || part == ".")
             return "the asset path '" + std::string(path) + "' has an empty or '.' part";
         if (slash == std::string_view::npos) break;
@@ -246,7 +253,8 @@ std::string AssetDatabase::CheckPath(std::string_view path) {
     return {};
 }
 
-std::filesystem::path AssetDatabase::FileOf(std::string_view path, std::string_view extension) const {
+std::filesystem::path AssetDatabase::FileOf(std::string_view path,
+                                            std::string_view extension) const {
     return _root / "Resources" / (std::string(path) + std::string(extension));
 }
 
@@ -256,7 +264,8 @@ bool AssetDatabase::Exists(std::string_view path) const {
     return std::filesystem::is_regular_file(FileOf(path), ec);
 }
 
-nlohmann::json AssetDatabase::ReadJson(const std::filesystem::path& file, const std::string& label) const {
+nlohmann::json AssetDatabase::ReadJson(const std::filesystem::path& file,
+                                       const std::string& label) const {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(label, "", "cannot be read");
     std::stringstream buffer;
@@ -282,7 +291,8 @@ nlohmann::json AssetDatabase::ReadJson(const std::filesystem::path& file, const 
 }
 
 GameObject* AssetDatabase::LoadTemplate(std::string_view path) {
-    if (std::string why = CheckPath(path); !why.empty()) throw ContentError(std::string(path), "", why);
+    if (std::string why = CheckPath(path); !why.empty())
+        throw ContentError(std::string(path), "", why);
     const std::string key(path);
     if (auto it = _templates.find(key); it != _templates.end()) {
         if (GameObject* root = it->second.Get()) return root;
@@ -318,7 +328,8 @@ GameObject* AssetDatabase::LoadTemplate(std::string_view path) {
     return root;
 }
 
-std::vector<std::string> AssetDatabase::List(std::string_view folder, std::string_view extension) const {
+std::vector<std::string> AssetDatabase::List(std::string_view folder,
+                                             std::string_view extension) const {
     std::vector<std::string> out;
     const std::filesystem::path base = _root / "Resources";
     const std::filesystem::path dir = folder.empty() ? base : base / std::string(folder);
@@ -354,7 +365,8 @@ std::string AssetDatabase::PathOf(const GameObject* templateRoot) const {
 }
 
 void AssetDatabase::LoadScene(std::string_view name, Scene& scene) {
-    if (std::string why = CheckPath(name); !why.empty()) throw ContentError(std::string(name), "", why);
+    if (std::string why = CheckPath(name); !why.empty())
+        throw ContentError(std::string(name), "", why);
     const std::string label = "Scenes/" + std::string(name) + ".json";
     const std::filesystem::path file = _root / "Scenes" / (std::string(name) + ".json");
     std::error_code ec;
@@ -373,14 +385,16 @@ void AssetDatabase::LoadScene(std::string_view name, Scene& scene) {
         for (GameObject* r : roots) {
             if (r->name != first) continue;
             if (slash == std::string_view::npos) return r;
-            if (Transform* t = r->transform()->Find(refPath.substr(slash + 1))) return t->gameObject();
+            if (Transform* t = r->transform()->Find(refPath.substr(slash + 1)))
+                return t->gameObject();
         }
         return nullptr;
     });
     const auto& objects = json["objects"];
     try {
         for (size_t i = 0; i < objects.size(); ++i)
-            roots.push_back(builder.BuildNode(objects[i], nullptr, "GameObject", {"objects", std::to_string(i)}));
+            roots.push_back(builder.BuildNode(objects[i], nullptr, "GameObject",
+                                              {"objects", std::to_string(i)}));
         builder.LoadValues();
     } catch (...) {
         for (GameObject* r : roots) scene.DestroyImmediate(r);
@@ -402,12 +416,14 @@ std::vector<std::string> AssetDatabase::CheckAll() {
             stack.pop_back();
             for (size_t i = 1; i < o->components().size(); ++i) {
                 Component* c = o->components()[i].get();
-                ctx.where = label + ": " + o->transform()->Path() + " " + std::string(c->typeName());
+                ctx.where =
+                    label + ": " + o->transform()->Path() + " " + std::string(c->typeName());
                 FieldCollector fields;
                 c->Fields(fields);
                 CheckFields(fields.entries, ctx);
             }
-            for (Transform* child : o->transform()->children()) stack.push_back(child->gameObject());
+            for (Transform* child : o->transform()->children())
+                stack.push_back(child->gameObject());
         }
         errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
     };

@@ -71,7 +71,8 @@ public:
     }
 
     // Asset paths of the files with `extension` in `folder` and below, sorted.
-    std::vector<std::string> List(std::string_view folder, std::string_view extension = ".json") const;
+    std::vector<std::string> List(std::string_view folder,
+                                  std::string_view extension = ".json") const;
     // Every template of `folder` whose root carries a T, in path order.
     template <class T>
     std::vector<T*> LoadAll(std::string_view folder) {

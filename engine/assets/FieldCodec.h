@@ -40,9 +40,13 @@ struct IsVector<std::vector<T, A>> : std::true_type {
     using Element = T;
 };
 template <class T>
-concept Record = requires(T& t, FieldVisitor& v) { t.Fields(v); };
+concept Record = requires(T& t, FieldVisitor& v) {
+    t.Fields(v);
+};
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires(E e) { EnumNames(e); };
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+    EnumNames(e);
+};
 
 void LoadAssetRef(AssetRefBase& ref, const nlohmann::json& j, LoadContext& ctx);
 nlohmann::json DumpAssetRef(const AssetRefBase& ref);
@@ -86,7 +90,8 @@ void Load(T& f, const nlohmann::json& j, LoadContext& ctx) {
                 }
             ctx.Fail("unknown value \"" + j.get<std::string>() + "\"");
         }
-        if (!j.is_number_integer()) ctx.Fail("expected a name or a whole number, got " + JsonKind(j));
+        if (!j.is_number_integer())
+            ctx.Fail("expected a name or a whole number, got " + JsonKind(j));
         f = static_cast<T>(j.get<int64_t>());
     } else if constexpr (std::is_enum_v<T>) {
         if (!j.is_number_integer()) ctx.Fail("expected a whole number, got " + JsonKind(j));
@@ -134,7 +139,8 @@ void Load(T& f, const nlohmann::json& j, LoadContext& ctx) {
             f = T(go->transform());
         } else {
             Target* c = go->GetComponent<Target>();
-            if (!c) ctx.Fail("the object '" + go->name + "' has no component of the referenced type");
+            if (!c)
+                ctx.Fail("the object '" + go->name + "' has no component of the referenced type");
             f = T(c);
         }
     } else if constexpr (IsAssetRef<T>::value) {

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-void LoadContext::Fail(const std::string& message) const { throw ContentError(file, Pointer(), message); }
+void LoadContext::Fail(const std::string& message) const {
+    throw ContentError(file, Pointer(), message);
+}
 
 std::string LoadContext::Pointer() const {
     std::string out;
@@ -28,20 +30,28 @@ std::string LoadContext::Pointer() const {
 
 std::string JsonKind(const nlohmann::json& value) {
     switch (value.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
         case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: return "a whole number";
-        case nlohmann::json::value_t::number_float: return "a number";
-        case nlohmann::json::value_t::string: return "a string";
-        case nlohmann::json::value_t::array: return "an array";
-        case nlohmann::json::value_t::object: return "an object";
-        default: return "an unsupported value";
+        case nlohmann::json::value_t::number_unsigned:
+            return "a whole number";
+        case nlohmann::json::value_t::number_float:
+            return "a number";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::array:
+            return "an array";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        default:
+            return "an unsupported value";
     }
 }
 
-void LoadFields(const std::vector<FieldEntry>& fields, const nlohmann::json& object, LoadContext& ctx,
-                std::span<const std::string_view> skip) {
+void LoadFields(const std::vector<FieldEntry>& fields, const nlohmann::json& object,
+                LoadContext& ctx, std::span<const std::string_view> skip) {
     if (!object.is_object()) ctx.Fail("expected an object, got " + JsonKind(object));
     for (const auto& [key, value] : object.items()) {
         if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
@@ -118,7 +128,8 @@ void CheckAssetRef(const AssetRefBase& ref, CheckContext& ctx, bool (*hasType)(G
         if (!root)
             ctx.errors.push_back(ctx.where + ": no asset at '" + ref.path + "'");
         else if (!hasType(root))
-            ctx.errors.push_back(ctx.where + ": the template '" + ref.path + "' lacks " + typeLabel);
+            ctx.errors.push_back(ctx.where + ": the template '" + ref.path + "' lacks " +
+                                 typeLabel);
     } catch (const ContentError& e) {
         ctx.errors.push_back(e.what());
     }
@@ -162,10 +173,11 @@ Color LoadColor(const nlohmann::json& j, LoadContext& ctx) {
         const std::string s = j.get<std::string>();
         unsigned r = 0, g = 0, b = 0, a = 255;
         int used = 0;
-        const bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x%n", &r, &g, &b, &used) == 3 &&
-                         used == 7) ||
-                        (s.size() == 9 &&
-                         std::sscanf(s.c_str(), "#%2x%2x%2x%2x%n", &r, &g, &b, &a, &used) == 4 && used == 9);
+        const bool ok =
+            (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x%n", &r, &g, &b, &used) == 3 &&
+             used == 7) ||
+            (s.size() == 9 &&
+             std::sscanf(s.c_str(), "#%2x%2x%2x%2x%n", &r, &g, &b, &a, &used) == 4 && used == 9);
         if (!ok) ctx.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + s + "\"");
         return {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
     }

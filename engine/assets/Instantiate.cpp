@@ -31,9 +31,10 @@ GameObject* CloneStructure(const GameObject& from, Scene& scene, Transform* pare
         const Component* c = components[i].get();
         const ComponentType* type = registry.Find(typeid(*c));
         if (!type) {
-            spdlog::error("Instantiate: '{}' carries a component of an unregistered type; it is "
-                          "not cloned",
-                          from.transform()->Path());
+            spdlog::error(
+                "Instantiate: '{}' carries a component of an unregistered type; it is "
+                "not cloned",
+                from.transform()->Path());
             continue;
         }
         Component* copy = to->AddComponent(type->create());

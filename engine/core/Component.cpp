@@ -8,9 +8,15 @@
 
 namespace engine {
 
-Transform* Component::transform() const { return _gameObject->transform(); }
-Scene* Component::scene() const { return _gameObject->scene(); }
-const Time& Component::time() const { return _gameObject->scene()->time(); }
+Transform* Component::transform() const {
+    return _gameObject->transform();
+}
+Scene* Component::scene() const {
+    return _gameObject->scene();
+}
+const Time& Component::time() const {
+    return _gameObject->scene()->time();
+}
 
 std::string_view Component::typeName() const {
     const ComponentType* type = ComponentRegistry::Instance().Find(typeid(*this));
@@ -54,8 +60,8 @@ RoutineHandle Component::StartRoutine(float delay, std::function<void()> callbac
     if (!_gameObject->activeInHierarchy() || _destroying) return {};
     const double now = unscaled ? s->_time.unscaledTime : s->_time.time;
     const uint64_t handle = s->_nextRoutine++;
-    s->_routines.push_back(
-        {handle, Ref<Component>(this), now + delay, unscaled, s->_time.frameCount, std::move(callback)});
+    s->_routines.push_back({handle, Ref<Component>(this), now + delay, unscaled,
+                            s->_time.frameCount, std::move(callback)});
     return {handle};
 }
 
@@ -65,7 +71,9 @@ void Component::StopRoutine(RoutineHandle handle) {
         if (r.handle == handle.value && r.owner.Get() == this) r.owner.Reset();
 }
 
-void Component::StopAllRoutines() { scene()->StopRoutinesOf(this); }
+void Component::StopAllRoutines() {
+    scene()->StopRoutinesOf(this);
+}
 
 void Component::Invoke(std::string_view name, float delay) {
     Scene* s = scene();
@@ -77,8 +85,8 @@ void Component::Invoke(std::string_view name, float delay) {
                      transform()->Path(), name);
         return;
     }
-    s->_invokes.push_back({Ref<Component>(this), std::string(name), s->_time.time + delay,
-                           s->_time.frameCount});
+    s->_invokes.push_back(
+        {Ref<Component>(this), std::string(name), s->_time.time + delay, s->_time.frameCount});
 }
 
 void Component::CancelInvoke() {

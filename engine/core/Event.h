@@ -21,14 +21,16 @@ public:
     // `owner` may be nullptr for a listener that lives as long as the event.
     uint64_t AddListener(Component* owner, Callback callback) {
         std::erase_if(_listeners, [](const Listener& l) { return l.owned && !l.owner; });
-        _listeners.push_back({++_nextId, Ref<Component>(owner), owner != nullptr, std::move(callback)});
+        _listeners.push_back(
+            {++_nextId, Ref<Component>(owner), owner != nullptr, std::move(callback)});
         return _nextId;
     }
     void RemoveListener(uint64_t id) {
         std::erase_if(_listeners, [id](const Listener& l) { return l.id == id; });
     }
     void RemoveListeners(const Component* owner) {
-        std::erase_if(_listeners, [owner](const Listener& l) { return l.owned && l.owner.Get() == owner; });
+        std::erase_if(_listeners,
+                      [owner](const Listener& l) { return l.owned && l.owner.Get() == owner; });
     }
     void RemoveAllListeners() { _listeners.clear(); }
 

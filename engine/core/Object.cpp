@@ -56,6 +56,8 @@ Object* Object::Find(ObjectId id) {
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
-int Object::LiveCount() { return liveCount; }
+int Object::LiveCount() {
+    return liveCount;
+}
 
 }  // namespace engine

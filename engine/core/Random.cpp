@@ -29,16 +29,22 @@ void Random::Seed(uint64_t seed) {
     isSeeded = true;
 }
 
-bool Random::seeded() { return isSeeded; }
+bool Random::seeded() {
+    return isSeeded;
+}
 
-std::mt19937_64& Random::Generator() { return Engine(); }
+std::mt19937_64& Random::Generator() {
+    return Engine();
+}
 
 float Random::Value() {
     // 24 random bits over 2^24 - 1 reach both ends exactly.
     return static_cast<float>(Engine()() >> 40) / static_cast<float>((1u << 24) - 1);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 int Random::RangeInclusive(int min, int max) {
     if (max < min) return min;

@@ -32,8 +32,12 @@ Scene::~Scene() {
     }
 }
 
-Scene* Scene::Active() { return activeScene; }
-void Scene::SetActive(Scene* scene) { activeScene = scene; }
+Scene* Scene::Active() {
+    return activeScene;
+}
+void Scene::SetActive(Scene* scene) {
+    activeScene = scene;
+}
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     GameObject* object = CreateUnderConstruction(std::move(name), parent);
@@ -84,7 +88,8 @@ void Scene::FinishConstruction(GameObject* root) {
     for (auto& ref : tree) {
         GameObject* o = ref.Get();
         if (!o || !o->_activeInHierarchy || o->_destroying) continue;
-        for (size_t i = 0; i < o->_components.size(); ++i) ActivateComponent(o->_components[i].get());
+        for (size_t i = 0; i < o->_components.size(); ++i)
+            ActivateComponent(o->_components[i].get());
     }
 }
 

@@ -144,7 +144,7 @@ private:
     std::vector<GameObject*> _roots;
     std::vector<Component*> _behaviours;  // awake components in awake order; null when removed
     size_t _nullBehaviours = 0;
-    size_t _unstarted = 0;                // awake components that have not yet started
+    size_t _unstarted = 0;  // awake components that have not yet started
     std::vector<Routine> _routines;
     std::vector<PendingInvoke> _invokes;
     uint64_t _nextRoutine = 1;

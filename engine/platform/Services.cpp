@@ -16,12 +16,24 @@ PrefsStore& Fallback() {
 }
 }  // namespace
 
-PrefsStore& Services::Prefs() { return prefs ? *prefs : Fallback(); }
-void Services::SetPrefs(PrefsStore* store) { prefs = store; }
-AnalyticsLog* Services::Analytics() { return analytics; }
-void Services::SetAnalytics(AnalyticsLog* log) { analytics = log; }
-int Services::ScreenWidth() { return screenWidth; }
-int Services::ScreenHeight() { return screenHeight; }
+PrefsStore& Services::Prefs() {
+    return prefs ? *prefs : Fallback();
+}
+void Services::SetPrefs(PrefsStore* store) {
+    prefs = store;
+}
+AnalyticsLog* Services::Analytics() {
+    return analytics;
+}
+void Services::SetAnalytics(AnalyticsLog* log) {
+    analytics = log;
+}
+int Services::ScreenWidth() {
+    return screenWidth;
+}
+int Services::ScreenHeight() {
+    return screenHeight;
+}
 void Services::SetScreenSize(int width, int height) {
     screenWidth = width;
     screenHeight = height;

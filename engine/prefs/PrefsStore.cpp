@@ -13,7 +13,8 @@ namespace {
 enum Stmt { GET, SET, DEL, HAS, CLEAR, COUNT_ };
 const char* const SQL[] = {
     "SELECT value FROM prefs WHERE key = ?1",
-    "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+    "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+    "excluded.value",
     "DELETE FROM prefs WHERE key = ?1",
     "SELECT 1 FROM prefs WHERE key = ?1",
     "DELETE FROM prefs",
@@ -21,11 +22,16 @@ const char* const SQL[] = {
 
 const char* TypeName(int type) {
     switch (type) {
-        case SQLITE_INTEGER: return "integer";
-        case SQLITE_FLOAT: return "float";
-        case SQLITE_TEXT: return "string";
-        case SQLITE_BLOB: return "blob";
-        default: return "null";
+        case SQLITE_INTEGER:
+            return "integer";
+        case SQLITE_FLOAT:
+            return "float";
+        case SQLITE_TEXT:
+            return "string";
+        case SQLITE_BLOB:
+            return "blob";
+        default:
+            return "null";
     }
 }
 
@@ -48,8 +54,9 @@ PrefsStore::PrefsStore(const std::filesystem::path& file) : _path(file) {
     const std::filesystem::path aside = file.string() + ".damaged-" + Stamp();
     std::filesystem::rename(file, aside, ec);
     if (!ec) {
-        spdlog::error("the store {} is damaged or not ours; it was moved to {} and a new store started",
-                      file.string(), aside.string());
+        spdlog::error(
+            "the store {} is damaged or not ours; it was moved to {} and a new store started",
+            file.string(), aside.string());
         if (Open(file)) return;
     } else {
         spdlog::error("the store {} is damaged and cannot be moved aside ({})", file.string(),
@@ -60,11 +67,17 @@ PrefsStore::PrefsStore(const std::filesystem::path& file) : _path(file) {
     OpenInMemory();
 }
 
-PrefsStore::PrefsStore() { OpenInMemory(); }
+PrefsStore::PrefsStore() {
+    OpenInMemory();
+}
 
-std::unique_ptr<PrefsStore> PrefsStore::InMemory() { return std::unique_ptr<PrefsStore>(new PrefsStore()); }
+std::unique_ptr<PrefsStore> PrefsStore::InMemory() {
+    return std::unique_ptr<PrefsStore>(new PrefsStore());
+}
 
-PrefsStore::~PrefsStore() { Close(); }
+PrefsStore::~PrefsStore() {
+    Close();
+}
 
 void PrefsStore::Close() {
     for (auto*& s : _statements) {
@@ -84,7 +97,8 @@ void PrefsStore::OpenInMemory() {
 
 bool PrefsStore::Open(const std::filesystem::path& file) {
     Close();
-    if (sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         Close();
         return false;
     }
@@ -100,7 +114,8 @@ bool PrefsStore::Open(const std::filesystem::path& file) {
         sqlite3_step(s) == SQLITE_ROW)
         version = sqlite3_column_int(s, 0);
     sqlite3_finalize(s);
-    if (sqlite3_prepare_v2(_db, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(_db, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr) ==
+            SQLITE_OK &&
         sqlite3_step(s) == SQLITE_ROW)
         tables = sqlite3_column_int(s, 0);
     sqlite3_finalize(s);
@@ -126,8 +141,12 @@ bool PrefsStore::Open(const std::filesystem::path& file) {
 bool PrefsStore::PrepareSchema() {
     const std::string setup =
         "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-        "PRAGMA application_id=" + std::to_string(APPLICATION_ID) + ";"
-        "PRAGMA user_version=" + std::to_string(SCHEMA_VERSION) + ";"
+        "PRAGMA application_id=" +
+        std::to_string(APPLICATION_ID) +
+        ";"
+        "PRAGMA user_version=" +
+        std::to_string(SCHEMA_VERSION) +
+        ";"
         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);";
     char* error = nullptr;
     if (sqlite3_exec(_db, setup.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
@@ -136,7 +155,8 @@ bool PrefsStore::PrepareSchema() {
         return false;
     }
     for (int i = 0; i < COUNT_; ++i)
-        if (sqlite3_prepare_v2(_db, SQL[i], -1, &_statements[i], nullptr) != SQLITE_OK) return false;
+        if (sqlite3_prepare_v2(_db, SQL[i], -1, &_statements[i], nullptr) != SQLITE_OK)
+            return false;
     return true;
 }
 
@@ -177,7 +197,8 @@ int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
         value = static_cast<int>(sqlite3_column_int64(_statements[GET], 0));
     } else if (type != SQLITE_NULL) {
         ReportOnce(std::string(key) + "/int", "stored key " + std::string(key) + " holds a " +
-                                                  TypeName(type) + ", not an integer; the default is used");
+                                                  TypeName(type) +
+                                                  ", not an integer; the default is used");
     }
     sqlite3_reset(_statements[GET]);
     return value;
@@ -190,7 +211,8 @@ float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
         value = static_cast<float>(sqlite3_column_double(_statements[GET], 0));
     } else if (type != SQLITE_NULL) {
         ReportOnce(std::string(key) + "/float", "stored key " + std::string(key) + " holds a " +
-                                                    TypeName(type) + ", not a float; the default is used");
+                                                    TypeName(type) +
+                                                    ", not a float; the default is used");
     }
     sqlite3_reset(_statements[GET]);
     return value;
@@ -201,10 +223,12 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
     std::string value(defaultValue);
     if (type == SQLITE_TEXT) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_statements[GET], 0));
-        value.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(_statements[GET], 0)));
+        value.assign(text ? text : "",
+                     static_cast<size_t>(sqlite3_column_bytes(_statements[GET], 0)));
     } else if (type != SQLITE_NULL) {
         ReportOnce(std::string(key) + "/string", "stored key " + std::string(key) + " holds a " +
-                                                     TypeName(type) + ", not a string; the default is used");
+                                                     TypeName(type) +
+                                                     ", not a string; the default is used");
     }
     sqlite3_reset(_statements[GET]);
     return value;
@@ -215,7 +239,8 @@ bool Finish(sqlite3* db, sqlite3_stmt* s, const PrefsStore& store, std::string_v
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
     if (rc == SQLITE_DONE) return true;
-    spdlog::error("store {}: writing {} failed: {}", store.path().string(), key, sqlite3_errmsg(db));
+    spdlog::error("store {}: writing {} failed: {}", store.path().string(), key,
+                  sqlite3_errmsg(db));
     return false;
 }
 }  // namespace
@@ -256,7 +281,8 @@ void PrefsStore::DeleteAll() {
 }
 
 void PrefsStore::Save() {
-    if (_db && _persistent) sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    if (_db && _persistent)
+        sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
 }
 
 }  // namespace engine

@@ -5,28 +5,40 @@
 
 namespace game {
 
-engine::PrefsStore& ADataManager::Store() const { return engine::Services::Prefs(); }
+engine::PrefsStore& ADataManager::Store() const {
+    return engine::Services::Prefs();
+}
 
 std::string ADataManager::GetKey(const std::string& key) const {
     return _prefix + key + std::to_string(_version);
 }
 
-bool ADataManager::HasKey(const std::string& key) const { return Store().HasKey(GetKey(key)); }
-void ADataManager::DeleteKey(const std::string& key) { Store().DeleteKey(GetKey(key)); }
+bool ADataManager::HasKey(const std::string& key) const {
+    return Store().HasKey(GetKey(key));
+}
+void ADataManager::DeleteKey(const std::string& key) {
+    Store().DeleteKey(GetKey(key));
+}
 void ADataManager::DeleteAll(bool forceDeletion) {
     if (forceDeletion) Store().DeleteAll();
 }
-void ADataManager::ForceSave() { Store().Save(); }
+void ADataManager::ForceSave() {
+    Store().Save();
+}
 
 int ADataManager::GetInt(const std::string& key, int defaultValue) const {
     return Store().GetInt(GetKey(key), defaultValue);
 }
-void ADataManager::SetInt(const std::string& key, int value) { Store().SetInt(GetKey(key), value); }
+void ADataManager::SetInt(const std::string& key, int value) {
+    Store().SetInt(GetKey(key), value);
+}
 
 bool ADataManager::GetBool(const std::string& key, bool defaultValue) const {
     return GetInt(key, defaultValue ? 1 : 0) == 1;
 }
-void ADataManager::SetBool(const std::string& key, bool value) { SetInt(key, value ? 1 : 0); }
+void ADataManager::SetBool(const std::string& key, bool value) {
+    SetInt(key, value ? 1 : 0);
+}
 
 float ADataManager::GetFloat(const std::string& key, float defaultValue) const {
     return Store().GetFloat(GetKey(key), defaultValue);

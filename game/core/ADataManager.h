@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include "game/core/MVBehaviour.h"
 
@@ -86,7 +86,8 @@ bool HasShape(const nlohmann::json& j) {
     if constexpr (std::is_same_v<T, std::vector<int>>) {
         if (!j.is_array()) return false;
         for (const auto& e : j)
-            if (!e.is_number_integer() || e.get<int64_t>() < INT32_MIN || e.get<int64_t>() > INT32_MAX)
+            if (!e.is_number_integer() || e.get<int64_t>() < INT32_MIN ||
+                e.get<int64_t>() > INT32_MAX)
                 return false;
         return true;
     } else {

@@ -9,7 +9,8 @@ void AResourcesManager::Update() {
     spdlog::debug("unused assets released");
 }
 
-void AResourcesManager::LogLoaded(const std::string& path, size_t count, const std::string& typeName) {
+void AResourcesManager::LogLoaded(const std::string& path, size_t count,
+                                  const std::string& typeName) {
     spdlog::info("[{}] : {} {} load !", path, count, typeName);
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -46,7 +46,8 @@ public:
     static std::map<std::string, T*> LoadDictionary(const std::string& path) {
         std::map<std::string, T*> table;
         if (engine::AssetDatabase* db = engine::AssetDatabase::Current())
-            for (T* asset : db->LoadAll<T>(path)) table[AssetName(db->PathOf(asset->gameObject()))] = asset;
+            for (T* asset : db->LoadAll<T>(path))
+                table[AssetName(db->PathOf(asset->gameObject()))] = asset;
         LogLoaded(path, table.size(), ShortName<T>());
         return table;
     }

@@ -4,7 +4,9 @@
 
 namespace game {
 
-int DataManager::GetLevel() const { return GetInt(LEVEL, DEFAULT_LEVEL); }
+int DataManager::GetLevel() const {
+    return GetInt(LEVEL, DEFAULT_LEVEL);
+}
 
 int DataManager::NextLevel() {
     const int level = GetLevel() + 1;
@@ -28,7 +30,9 @@ std::vector<int> DataManager::GetMonsters() {
     return team;
 }
 
-void DataManager::SetMonsters(const std::vector<int>& values) { SetArray<int>(MONSTERS, values); }
+void DataManager::SetMonsters(const std::vector<int>& values) {
+    SetArray<int>(MONSTERS, values);
+}
 
 int DataManager::GetMonster(int index) {
     const std::vector<int> team = GetMonsters();
@@ -41,10 +45,18 @@ void DataManager::SetMonster(int index, int value) {
     SetMonsters(team);
 }
 
-std::string DataManager::GetPseudo() const { return GetString(PSEUDO, "Player"); }
-void DataManager::SetPseudo(const std::string& pseudo) { SetString(PSEUDO, pseudo); }
-int DataManager::GetNumCharacter() const { return GetInt(NUMCHARACTER, -1); }
-void DataManager::SetNumCharacter(int num) { SetInt(NUMCHARACTER, num); }
+std::string DataManager::GetPseudo() const {
+    return GetString(PSEUDO, "Player");
+}
+void DataManager::SetPseudo(const std::string& pseudo) {
+    SetString(PSEUDO, pseudo);
+}
+int DataManager::GetNumCharacter() const {
+    return GetInt(NUMCHARACTER, -1);
+}
+void DataManager::SetNumCharacter(int num) {
+    SetInt(NUMCHARACTER, num);
+}
 
 void DataManager::UnlockNumCharacter(int num) {
     SetInt(std::string(NUMCHARACTER) + std::to_string(num), 1);

@@ -4,7 +4,9 @@
 
 namespace game {
 
-Map* Game::map() const { return _map.Get(); }
+Map* Game::map() const {
+    return _map.Get();
+}
 
 void Game::Start() {
     if (GAME) GAME->SetState(States::Home);
@@ -18,11 +20,16 @@ void Game::SetState(States value) {
 
 const char* ToString(Game::States state) {
     switch (state) {
-        case Game::States::None: return "None";
-        case Game::States::Home: return "Home";
-        case Game::States::Playing: return "Playing";
-        case Game::States::Lose: return "Lose";
-        case Game::States::Win: return "Win";
+        case Game::States::None:
+            return "None";
+        case Game::States::Home:
+            return "Home";
+        case Game::States::Playing:
+            return "Playing";
+        case Game::States::Lose:
+            return "Lose";
+        case Game::States::Win:
+            return "Win";
     }
     return "None";
 }

@@ -21,14 +21,28 @@ engine::Ref<MVManager> MVBehaviour::MVMANAGER;
 engine::Ref<Player> MVBehaviour::PLAYER;
 engine::Ref<Cam> MVBehaviour::CAM;
 
-Game* MVBehaviour::game() const { return GAME.Get(); }
-DataManager* MVBehaviour::dataManager() const { return DATAMANAGER.Get(); }
-ResourcesManager* MVBehaviour::resourcesManager() const { return RESOURCESMANAGER.Get(); }
-MVManager* MVBehaviour::mvManager() const { return MVMANAGER.Get(); }
-Player* MVBehaviour::player() const { return PLAYER.Get(); }
-Cam* MVBehaviour::cam() const { return CAM.Get(); }
+Game* MVBehaviour::game() const {
+    return GAME.Get();
+}
+DataManager* MVBehaviour::dataManager() const {
+    return DATAMANAGER.Get();
+}
+ResourcesManager* MVBehaviour::resourcesManager() const {
+    return RESOURCESMANAGER.Get();
+}
+MVManager* MVBehaviour::mvManager() const {
+    return MVMANAGER.Get();
+}
+Player* MVBehaviour::player() const {
+    return PLAYER.Get();
+}
+Cam* MVBehaviour::cam() const {
+    return CAM.Get();
+}
 
-bool MVBehaviour::IsInit() { return GAME && DATAMANAGER && RESOURCESMANAGER && PLAYER && CAM; }
+bool MVBehaviour::IsInit() {
+    return GAME && DATAMANAGER && RESOURCESMANAGER && PLAYER && CAM;
+}
 
 void MVBehaviour::ClearRegistry() {
     GAME.Reset();
@@ -72,8 +86,12 @@ engine::RoutineHandle MVBehaviour::InvokeCallback(float delay, std::function<voi
     return StartRoutine(delay, std::move(lambda), unscaleTIme);
 }
 
-float MVBehaviour::ScreenScaleW() { return engine::Services::ScreenWidth() / 1248.f; }
-float MVBehaviour::ScreenScaleH() { return engine::Services::ScreenHeight() / 2688.f; }
+float MVBehaviour::ScreenScaleW() {
+    return engine::Services::ScreenWidth() / 1248.f;
+}
+float MVBehaviour::ScreenScaleH() {
+    return engine::Services::ScreenHeight() / 2688.f;
+}
 
 void MVBehaviour::OpenKeyboard(std::function<void(const std::string&)> action, const std::string&) {
     _keyboardAction = std::move(action);

@@ -2,7 +2,8 @@
 
 namespace game {
 
-engine::GameObject* MvGameObjectExtensions::AddGameObject(engine::GameObject* parent, const std::string& n) {
+engine::GameObject* MvGameObjectExtensions::AddGameObject(engine::GameObject* parent,
+                                                          const std::string& n) {
     engine::Scene* scene = parent ? parent->scene() : engine::Scene::Active();
     if (!scene) return nullptr;
     engine::GameObject* child = scene->CreateGameObject(n);

@@ -17,7 +17,8 @@ struct MvGameObjectExtensions {
     template <class T>
     static T* AddGameObject(engine::GameObject* parent, std::string n = "") {
         if (n.empty()) {
-            const engine::ComponentType* type = engine::ComponentRegistry::Instance().Find(typeid(T));
+            const engine::ComponentType* type =
+                engine::ComponentRegistry::Instance().Find(typeid(T));
             n = type ? type->name : "GameObject";
         }
         engine::GameObject* child = AddGameObject(parent, n);

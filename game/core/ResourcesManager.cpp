@@ -57,8 +57,12 @@ void ResourcesManager::Awake() {
     _traders = Refs(LoadIterator<Trader>("Traders/Trader", 0));
 }
 
-Map* ResourcesManager::mapLast() const { return _mapLast.Get(); }
-void ResourcesManager::SetMapLast(Map* map) { _mapLast = engine::Ref<Map>(map); }
+Map* ResourcesManager::mapLast() const {
+    return _mapLast.Get();
+}
+void ResourcesManager::SetMapLast(Map* map) {
+    _mapLast = engine::Ref<Map>(map);
+}
 
 int ResourcesManager::StoredLevel() const {
     return DATAMANAGER ? DATAMANAGER->GetLevel() : DataManager::DEFAULT_LEVEL;

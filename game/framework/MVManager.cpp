@@ -27,7 +27,10 @@ void MVManager::OnGameStarted(int level) {
 void MVManager::OnGameFinished(bool levelComplete, float score) {
     if (!HasGameStarted) return;
     HasGameStarted = false;
-    Report({{"event", "end"}, {"level", _startedLevel}, {"complete", levelComplete}, {"score", score}});
+    Report({{"event", "end"},
+            {"level", _startedLevel},
+            {"complete", levelComplete},
+            {"score", score}});
 }
 
 void MVManager::Report(nlohmann::json event) {

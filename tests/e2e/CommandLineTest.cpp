@@ -12,7 +12,8 @@ bool Contains(const std::string& text, const std::string& part) {
 
 TEST(CommandLine, HeadlessRunLoadsTheCatalogueAndCreatesTheStore) {
     const auto data = e2e::TempDir("data");
-    const auto r = e2e::Run({"--headless", "--seconds", "2", "--data-dir", data.string(), "--seed", "3"});
+    const auto r =
+        e2e::Run({"--headless", "--seconds", "2", "--data-dir", data.string(), "--seed", "3"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(Contains(r.err, "[Maps/Map] : ")) << r.err;
     EXPECT_TRUE(Contains(r.err, " Map load !")) << r.err;
@@ -48,14 +49,15 @@ TEST(CommandLine, HelpVersionAndUnknownFlags) {
 
 TEST(CommandLine, BrokenTemplateNamesItsFileAndFieldAndFails) {
     const auto data = e2e::TempDir("broken");
-    const auto r = e2e::Run({"--headless", "--seconds", "1", "--data-dir", data.string(), "--assets",
-                             std::string(CUBETAMER_FIXTURES) + "/broken"});
+    const auto r = e2e::Run({"--headless", "--seconds", "1", "--data-dir", data.string(),
+                             "--assets", std::string(CUBETAMER_FIXTURES) + "/broken"});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(Contains(r.err, "Resources/Maps/Map1.json")) << r.err;
     EXPECT_TRUE(Contains(r.err, "/components/0/ignoreFirstMapRandom")) << r.err;
     EXPECT_TRUE(Contains(r.err, "expected a whole number")) << r.err;
 
-    const auto check = e2e::Run({"--check-content", "--assets", std::string(CUBETAMER_FIXTURES) + "/broken"});
+    const auto check =
+        e2e::Run({"--check-content", "--assets", std::string(CUBETAMER_FIXTURES) + "/broken"});
     EXPECT_NE(check.exitCode, 0);
     EXPECT_TRUE(Contains(check.err, "Resources/Maps/Map1.json")) << check.err;
     std::filesystem::remove_all(data);

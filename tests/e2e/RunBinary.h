@@ -29,8 +29,9 @@ inline std::string Slurp(const std::filesystem::path& p) {
 
 inline std::filesystem::path TempDir(const std::string& tag) {
     static int n = 0;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("cubetamer-e2e-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    auto dir =
+        std::filesystem::temp_directory_path() /
+        ("cubetamer-e2e-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
@@ -47,7 +48,8 @@ inline Result Run(const std::vector<std::string>& args) {
         std::vector<std::string> copy = args;
         for (auto& a : copy) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (!freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr)) _exit(127);
+        if (!freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr))
+            _exit(127);
         execv(binary.c_str(), argv.data());
         _exit(127);
     }

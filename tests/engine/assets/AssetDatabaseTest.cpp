@@ -24,7 +24,9 @@ struct Stats {
 };
 
 enum class Mood { Calm, Angry };
-constexpr std::array<std::string_view, 2> EnumNames(Mood) { return {"Calm", "Angry"}; }
+constexpr std::array<std::string_view, 2> EnumNames(Mood) {
+    return {"Calm", "Angry"};
+}
 
 class Holder : public Component {
 public:
@@ -93,8 +95,9 @@ TEST_F(Content, LoadsATemplateWithEveryKindOfField) {
       "children": [{"name": "Body", "position": [1, 2, 3], "rotation": [0, 90, 0],
                     "children": [{"name": "Top", "active": false}]}]
     })");
-    Write("Resources/Monsters/Monster1.json",
-          R"({"components": [{"type": "Holder", "id": 1, "next": {"asset": "Monsters/Monster0"}}]})");
+    Write(
+        "Resources/Monsters/Monster1.json",
+        R"({"components": [{"type": "Holder", "id": 1, "next": {"asset": "Monsters/Monster0"}}]})");
     Write("Resources/Fx/Hit.json", R"({"components": [{"type": "Plain"}]})");
 
     AssetDatabase db(root);
@@ -185,8 +188,8 @@ TEST_F(Content, InstantiateRemapsReferencesInsideTheTreeAndKeepsOthers) {
     EXPECT_EQ(child->gameObject()->GetComponent<Holder>()->peer.Get(), clone);
     EXPECT_EQ(clone->next.Get(), db.Load<Holder>("Other")) << "outside references are kept";
 
-    GameObject* placed = Instantiate(tpl->gameObject(), glm::vec3(5, 0, 0), QuatFromEuler({0, 90, 0}),
-                                     parent->transform());
+    GameObject* placed = Instantiate(tpl->gameObject(), glm::vec3(5, 0, 0),
+                                     QuatFromEuler({0, 90, 0}), parent->transform());
     EXPECT_NEAR(placed->transform()->position().x, 5, 1e-5);
     EXPECT_NEAR(placed->transform()->eulerAngles().y, 90, 1e-3);
 }
@@ -240,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "/components/0/type", "unknown component type \"Nope\""},
         BrokenCase{"unknown_field", R"({"components": [{"type": "Holder", "hpp": 1}]})",
                    "Resources/Bad.json", "/components/0/hpp", "unknown field \"hpp\""},
-        BrokenCase{"wrong_type", R"({"children": [{"components": [{"type": "Holder", "hp": "3"}]}]})",
+        BrokenCase{"wrong_type",
+                   R"({"children": [{"components": [{"type": "Holder", "hp": "3"}]}]})",
                    "Resources/Bad.json", "/children/0/components/0/hp", "expected a number"},
         BrokenCase{"wrong_int", R"({"components": [{"type": "Holder", "id": 1.5}]})",
                    "Resources/Bad.json", "/components/0/id", "whole number"},
@@ -249,23 +253,29 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"bad_record_field",
                    R"({"components": [{"type": "Holder", "stats": {"power": 1, "speed": 2}}]})",
                    "Resources/Bad.json", "/components/0/stats/speed", "unknown field \"speed\""},
-        BrokenCase{"dangling_ref", R"({"components": [{"type": "Holder", "target": {"ref": "Gone"}}]})",
+        BrokenCase{"dangling_ref",
+                   R"({"components": [{"type": "Holder", "target": {"ref": "Gone"}}]})",
                    "Resources/Bad.json", "/components/0/target", "dangling reference"},
-        BrokenCase{"ref_wrong_component",
-                   R"({"components": [{"type": "Holder", "peer": {"ref": "C"}}], "children": [{"name": "C"}]})",
-                   "Resources/Bad.json", "/components/0/peer", "no component"},
-        BrokenCase{"absolute_asset", R"({"components": [{"type": "Holder", "next": {"asset": "/etc/passwd"}}]})",
+        BrokenCase{
+            "ref_wrong_component",
+            R"({"components": [{"type": "Holder", "peer": {"ref": "C"}}], "children": [{"name": "C"}]})",
+            "Resources/Bad.json", "/components/0/peer", "no component"},
+        BrokenCase{"absolute_asset",
+                   R"({"components": [{"type": "Holder", "next": {"asset": "/etc/passwd"}}]})",
                    "Resources/Bad.json", "/components/0/next", "absolute"},
-        BrokenCase{"escaping_asset",
-                   R"({"components": [{"type": "Holder", "effects": [{"asset": "../../secret"}]}]})",
-                   "Resources/Bad.json", "/components/0/effects/0", "leaves the asset root"},
-        BrokenCase{"missing_asset", R"({"components": [{"type": "Holder", "next": {"asset": "Nope"}}]})",
+        BrokenCase{
+            "escaping_asset",
+            R"({"components": [{"type": "Holder", "effects": [{"asset": "../../secret"}]}]})",
+            "Resources/Bad.json", "/components/0/effects/0", "leaves the asset root"},
+        BrokenCase{"missing_asset",
+                   R"({"components": [{"type": "Holder", "next": {"asset": "Nope"}}]})",
                    "Resources/Bad.json", "/components/0/next", "no asset at 'Nope'"},
-        BrokenCase{"missing_nested", R"({"children": [{"template": "Nope"}]})", "Resources/Bad.json",
-                   "/children/0/template", "no template at 'Nope'"},
-        BrokenCase{"bad_override_path",
-                   R"({"children": [{"template": "Good", "overrides": {"X/Y": {"active": false}}}]})",
-                   "Resources/Bad.json", "/children/0/overrides/X~1Y", "has no object at 'X/Y'"},
+        BrokenCase{"missing_nested", R"({"children": [{"template": "Nope"}]})",
+                   "Resources/Bad.json", "/children/0/template", "no template at 'Nope'"},
+        BrokenCase{
+            "bad_override_path",
+            R"({"children": [{"template": "Good", "overrides": {"X/Y": {"active": false}}}]})",
+            "Resources/Bad.json", "/children/0/overrides/X~1Y", "has no object at 'X/Y'"},
         BrokenCase{"unknown_node_key", R"({"childs": []})", "Resources/Bad.json", "/childs",
                    "unknown key \"childs\""},
         BrokenCase{"bad_vector", R"({"position": [1, 2]})", "Resources/Bad.json", "/position",

@@ -56,8 +56,8 @@ TEST_F(Lifecycle, AddedComponentAwakesAtOnceAndStartsBeforeItsFirstUpdate) {
     EXPECT_EQ(journal, (std::vector<std::string>{"b.Awake", "b.OnEnable"}));
     journal.clear();
     scene.Tick(0.02f);
-    EXPECT_EQ(journal, (std::vector<std::string>{"b.Start", "b.FixedUpdate", "b.Update",
-                                                 "b.LateUpdate"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"b.Start", "b.FixedUpdate", "b.Update", "b.LateUpdate"}));
     (void)o;
 }
 
@@ -97,7 +97,8 @@ TEST_F(Lifecycle, DisabledComponentGetsNoUpdateAndStartsWhenEnabled) {
     EXPECT_TRUE(journal.empty());
     p->SetEnabled(true);
     scene.Tick(0.001f);
-    EXPECT_EQ(journal, (std::vector<std::string>{"o.OnEnable", "o.Start", "o.Update", "o.LateUpdate"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"o.OnEnable", "o.Start", "o.Update", "o.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, DestroyWaitsForTheEndOfTheFrameAndRunsHooksOnce) {

@@ -39,7 +39,8 @@ TEST_P(RoutineTiming, RunsOnlyWhenItsClockHasAdvancedEnough) {
     scene.time().timeScale = c.timeScale;
     auto* owner = scene.CreateGameObject("o")->AddComponent<Counter>();
     bool called = false;
-    owner->StartRoutine(2.f, [&] { called = true; }, c.unscaled);
+    owner->StartRoutine(
+        2.f, [&] { called = true; }, c.unscaled);
     Advance(scene, c.runFor);
     EXPECT_EQ(called, c.expectCalled);
 }

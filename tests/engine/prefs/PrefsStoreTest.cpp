@@ -31,7 +31,8 @@ protected:
     std::vector<std::filesystem::path> MovedAside() const {
         std::vector<std::filesystem::path> out;
         for (const auto& e : std::filesystem::directory_iterator(dir))
-            if (e.path().filename().string().rfind("prefs.sqlite3.damaged-", 0) == 0) out.push_back(e.path());
+            if (e.path().filename().string().rfind("prefs.sqlite3.damaged-", 0) == 0)
+                out.push_back(e.path());
         return out;
     }
     static std::string Read(const std::filesystem::path& p) {
@@ -104,11 +105,10 @@ TEST_F(Store, WrongTypeAnswersTheDefaultAndKeepsTheValue) {
         std::string expected;
     };
     const Case cases[] = {
-        {"LEVEL1", "int", "99"},      // text is not an integer
-        {"ratio", "int", "99"},       // a float is not an integer either
-        {"LEVEL1", "float", "99"},
-        {"count", "string", "dflt"},
-        {"count", "float", "4"},      // an integer widens to a float
+        {"LEVEL1", "int", "99"},  // text is not an integer
+        {"ratio", "int", "99"},   // a float is not an integer either
+        {"LEVEL1", "float", "99"}, {"count", "string", "dflt"},
+        {"count", "float", "4"},  // an integer widens to a float
     };
     for (const Case& c : cases) {
         std::string got;

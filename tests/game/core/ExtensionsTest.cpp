@@ -40,7 +40,8 @@ TEST(ArrayShuffle, EveryPlaceIsReachable) {
     // Each of 3 elements should end up first sometimes: catches an off-by-one in the draw.
     engine::Random::Seed(1);
     std::set<int> firsts;
-    for (int i = 0; i < 200; ++i) firsts.insert(MvArrayExtensions::Random(std::vector<int>{0, 1, 2})[0]);
+    for (int i = 0; i < 200; ++i)
+        firsts.insert(MvArrayExtensions::Random(std::vector<int>{0, 1, 2})[0]);
     EXPECT_EQ(firsts.size(), 3u);
 }
 

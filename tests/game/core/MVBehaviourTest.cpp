@@ -107,7 +107,8 @@ TEST_F(Registry, InvokeCallbackFollowsGameTimeOrRealTimeAndDiesWithItsOwner) {
     int frozenCalls = 0, realCalls = 0, ownerCalls = 0;
     scene.time().timeScale = 0;
     frozen->InvokeCallback(2, [&] { ++frozenCalls; });
-    frozen->InvokeCallback(2, [&] { ++realCalls; }, true);
+    frozen->InvokeCallback(
+        2, [&] { ++realCalls; }, true);
     for (int i = 0; i < 60 * 3; ++i) scene.Tick(1 / 60.f);
     EXPECT_EQ(frozenCalls, 0);
     EXPECT_EQ(realCalls, 1);

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include <spdlog/sinks/ostream_sink.h>
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Random.h"
 #include "game/core/DataManager.h"
@@ -16,7 +17,6 @@
 #include "game/levels/Trader.h"
 #include "game/monsters/Monster.h"
 #include "tests/game/GameTestSupport.h"
-#include <spdlog/sinks/ostream_sink.h>
 
 using namespace game;
 
@@ -37,7 +37,8 @@ protected:
         for (int i = 0; i < 3; ++i)
             Write("Monsters/Monster" + std::to_string(i), "Monster",
                   ", \"monsterId\": " + std::to_string(i));
-        for (int i = 0; i < 2; ++i) Write("EnemyTrainers/EnemyTrainer" + std::to_string(i), "EnemyTrainer");
+        for (int i = 0; i < 2; ++i)
+            Write("EnemyTrainers/EnemyTrainer" + std::to_string(i), "EnemyTrainer");
         for (int i = 0; i < 2; ++i) Write("Traders/Trader" + std::to_string(i), "Trader");
         Write("Fx/Knock", "Map");
         Write("Fx/Other", "Map");
@@ -91,12 +92,11 @@ TEST_F(Catalogue, LoadsNumberedTemplatesUpToTheFirstGap) {
 
 TEST_F(Catalogue, LevelsOneToThirtyFollowTheRotation) {
     // Levels 19 and on past map 11 are random draws, checked separately.
-    const char* expected[31] = {nullptr,  "map0",  "map1",  "map2",    "map3",  "stadium",
-                                "map4",   "trade", "map5",  "map6",    "stadium", "map7",
-                                "trade",  "map8",  "map9",  "stadium", "map10", "trade",
-                                "map11",  "random", "stadium", "random", "trade", "random",
-                                "random", "stadium", "random", "trade", "random", "random",
-                                "stadium"};
+    const char* expected[31] = {
+        nullptr,  "map0",    "map1",    "map2",   "map3",    "stadium", "map4",   "trade",
+        "map5",   "map6",    "stadium", "map7",   "trade",   "map8",    "map9",   "stadium",
+        "map10",  "trade",   "map11",   "random", "stadium", "random",  "trade",  "random",
+        "random", "stadium", "random",  "trade",  "random",  "random",  "stadium"};
     const int trainer[31] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0,
                              0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
     const int trader[31] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
@@ -153,7 +153,8 @@ TEST_F(Catalogue, LoadIteratorReportsItsCountWordForWord) {
     AResourcesManager::LoadIterator<Map>("Maps/Map", 0);
     AResourcesManager::LoadIterator<Monster>("Monsters/Monster", 1);
     spdlog::set_default_logger(previous);
-    EXPECT_EQ(captured.str(), "[Maps/Map] : 12 Map load !\n[Monsters/Monster] : 2 Monster load !\n");
+    EXPECT_EQ(captured.str(),
+              "[Maps/Map] : 12 Map load !\n[Monsters/Monster] : 2 Monster load !\n");
 }
 
 }  // namespace
