@@ -1,14 +1,20 @@
-// PrefsStore: the persistent key-value store of the game's progress: named integers, floats and
-// strings in one SQLite database file. Each value keeps SQLite's own storage class (INTEGER,
-// REAL, TEXT), so the file reads the same in any SQLite tool. Every write is committed when it
-// is made (WAL journal, synchronous=NORMAL: a killed process loses nothing written).
+// PrefsStore: the player's progress as named integers, floats and strings, kept in one SQLite
+// database file. It owns the database connection and its cached prepared statements. The keys
+// and the way values are stored are the game's save format: one table `prefs(key, value)` whose
+// value column has no declared type, so each value keeps SQLite's own storage class (INTEGER,
+// REAL, TEXT) and the file reads the same in any SQLite tool. The file is stamped with
+// APPLICATION_ID and SCHEMA_VERSION so it can be told apart from anybody else's database.
 //
-// Damage never stops play: a file that is not a SQLite database of ours is reported once, moved
-// aside untouched (<file>.damaged-<YYYYmmdd-HHMMSS>) and a fresh store is started; if the disk
-// refuses even that, the store runs in memory. A key read with the wrong type is reported once
-// and answers the default, leaving the stored value alone.
+// Every write is committed as it is made (WAL journal, synchronous=NORMAL), so a crash or a
+// killed process loses nothing already written. Damage never stops play: a file that is not a
+// database of ours is reported once, moved aside untouched to <file>.damaged-<YYYYmmdd-HHMMSS>
+// and a fresh store is started; when the disk cannot be used at all the store runs in memory.
+// Reads and writes never throw: a failure is logged and the caller's default is answered.
+//
+// One thread only: the connection and the statements are not guarded.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -23,10 +29,10 @@ namespace engine {
 
 class PrefsStore {
 public:
-    // Written into the file header (PRAGMA application_id) and the schema version.
-    static constexpr int APPLICATION_ID = 0x43544D52;  // "CTMR"
+    static constexpr int APPLICATION_ID = 0x43544D52;  // "CTMR" in the file header
     static constexpr int SCHEMA_VERSION = 1;
 
+    // Opens or creates the database at `file`, creating its parent folders. Never throws.
     explicit PrefsStore(const std::filesystem::path& file);
     static std::unique_ptr<PrefsStore> InMemory();
     ~PrefsStore();
@@ -36,37 +42,54 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Pushes everything into the database file now (WAL checkpoint).
+    // Folds the write-ahead log into the database file and syncs it. Writes are already durable
+    // against a killed process without this; it is for a clean exit and for power loss.
     void Save();
 
+    // A key holding another type answers the default (reported once per key and type) and is
+    // left as it is. The one conversion allowed: GetFloat reads an INTEGER entry, since every int
+    // a game stores widens to a float without surprise. GetInt never reads a REAL (that would
+    // silently drop the fraction) nor an integer outside the int range.
     int GetInt(std::string_view key, int defaultValue = 0) const;
-    // An INTEGER entry is read as a float too (a widening that loses nothing a game stores).
     float GetFloat(std::string_view key, float defaultValue = 0.f) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+
+    // A key set with another type than it held takes the new value and type. SetFloat refuses
+    // NaN (SQLite would store it as NULL) and keeps the previous value.
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
 
     // False when running in memory.
     bool persistent() const { return _persistent; }
+    // Empty for an in-memory store.
     const std::filesystem::path& path() const { return _path; }
 
 private:
+    enum Statement { GET, SET, DELETE_ONE, HAS, DELETE_ALL, STATEMENT_COUNT };
+
     PrefsStore();  // in memory
-    bool Open(const std::filesystem::path& file);
-    bool PrepareSchema();
-    void Close();
+
+    bool OpenFile(const std::filesystem::path& file, std::string& why);
     void OpenInMemory();
-    sqlite3_stmt* Statement(int which) const;
-    void ReportOnce(const std::string& kind, const std::string& message) const;
-    // The storage class of the entry (SQLITE_INTEGER...) and the statement positioned on it.
-    int Lookup(std::string_view key) const;
+    bool PrepareSchema(std::string& why);
+    void Close();
+
+    // The GET statement stepped onto the key's row, or nullptr when the key is absent (or the
+    // read failed, which is reported). The caller resets a returned statement.
+    sqlite3_stmt* Find(std::string_view key) const;
+    void ReportWrongType(std::string_view key, const char* wanted, int storedType) const;
+    // Steps a bound write statement, resets it and reports a failure once per kind.
+    bool Commit(sqlite3_stmt* statement, std::string_view what);
+    // Logs `message` at warn level the first time (kind, key) is seen.
+    void WarnOnce(const std::string& kind, std::string_view key, const std::string& message) const;
+    void ErrorOnce(const std::string& kind, const std::string& message) const;
 
     sqlite3* _db = nullptr;
-    mutable sqlite3_stmt* _statements[6] = {};
+    mutable std::array<sqlite3_stmt*, STATEMENT_COUNT> _statements{};
     std::filesystem::path _path;
     bool _persistent = false;
-    mutable std::set<std::string> _reported;
+    mutable std::set<std::pair<std::string, std::string>> _reported;
 };
 
 }  // namespace engine

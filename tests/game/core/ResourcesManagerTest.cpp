@@ -157,4 +157,18 @@ TEST_F(Catalogue, LoadIteratorReportsItsCountWordForWord) {
               "[Maps/Map] : 12 Map load !\n[Monsters/Monster] : 2 Monster load !\n");
 }
 
+TEST_F(Catalogue, DictionaryIsKeyedByAssetNameAndJsonTextLoadsOrSaysItIsMissing) {
+    const auto maps = AResourcesManager::LoadDictionary<Map>("Special");
+    ASSERT_EQ(maps.size(), 2u);
+    EXPECT_EQ(maps.at("Stadium"), res->stadiumMap.Get());
+
+    const auto missing = AResourcesManager::LoadJson<std::vector<int>>("Tables/none");
+    EXPECT_FALSE(missing.has_value());
+    std::filesystem::create_directories(root / "Resources" / "Tables");
+    std::ofstream(root / "Resources" / "Tables" / "ids.json") << "[3, 1, 2]";
+    EXPECT_EQ(AResourcesManager::LoadJson<std::vector<int>>("Tables/ids"), (std::vector<int>{3, 1, 2}));
+    std::ofstream(root / "Resources" / "Tables" / "bad.json") << "{oops";
+    EXPECT_FALSE(AResourcesManager::LoadJson<std::vector<int>>("Tables/bad").has_value());
+}
+
 }  // namespace
