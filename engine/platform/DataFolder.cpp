@@ -1,6 +1,7 @@
 #include "engine/platform/DataFolder.h"
 
 #include <cstdlib>
+#include <system_error>
 
 #include <spdlog/spdlog.h>
 

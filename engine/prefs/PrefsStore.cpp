@@ -2,135 +2,309 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <ctime>
+#include <system_error>
 
+#include <spdlog/fmt/fmt.h>
 #include <spdlog/spdlog.h>
 
 namespace engine {
 namespace {
 
-enum Stmt { GET, SET, DEL, HAS, CLEAR, COUNT_ };
-const char* const SQL[] = {
+namespace fs = std::filesystem;
+
+// Indexed by PrefsStore::Statement.
+const char* const STATEMENT_SQL[] = {
     "SELECT value FROM prefs WHERE key = ?1",
-    "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
-    "excluded.value",
+    "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
     "DELETE FROM prefs WHERE key = ?1",
     "SELECT 1 FROM prefs WHERE key = ?1",
     "DELETE FROM prefs",
 };
 
+// A second game instance may be committing; a write waits this long before it is given up.
+constexpr int BUSY_TIMEOUT_MS = 1000;
+
+// Files SQLite keeps beside a database; they travel with it when it is moved aside, since a
+// journal or log left behind would be read as belonging to the fresh store.
+const char* const SIDECARS[] = {"-wal", "-journal", "-shm"};
+
 const char* TypeName(int type) {
     switch (type) {
-        case SQLITE_INTEGER:
-            return "integer";
-        case SQLITE_FLOAT:
-            return "float";
-        case SQLITE_TEXT:
-            return "string";
-        case SQLITE_BLOB:
-            return "blob";
-        default:
-            return "null";
+        case SQLITE_INTEGER: return "an integer";
+        case SQLITE_FLOAT: return "a float";
+        case SQLITE_TEXT: return "a string";
+        case SQLITE_BLOB: return "a blob";
+        default: return "null";
     }
+}
+
+// Resets and unbinds a statement when the scope ends, so no read transaction stays open (it
+// would hold back checkpoints) and no bound text outlives the caller's string.
+class Rewind {
+public:
+    explicit Rewind(sqlite3_stmt* statement) : _statement(statement) {}
+    ~Rewind() {
+        if (!_statement) return;
+        sqlite3_reset(_statement);
+        sqlite3_clear_bindings(_statement);
+    }
+    Rewind(const Rewind&) = delete;
+    Rewind& operator=(const Rewind&) = delete;
+
+private:
+    sqlite3_stmt* _statement;
+};
+
+// SQLITE_STATIC is safe because every statement is unbound before the text goes away. An empty
+// string_view may have no data pointer, which SQLite would store as NULL instead of "".
+int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    return sqlite3_bind_text64(statement, index, text.data() ? text.data() : "",
+                               static_cast<sqlite3_uint64>(text.size()), SQLITE_STATIC,
+                               SQLITE_UTF8);
 }
 
 std::string Stamp() {
     const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
+    std::tm local{};
+    localtime_r(&now, &local);
     char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &tm);
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
     return buffer;
+}
+
+enum class Verdict { USABLE, DAMAGED, UNUSABLE };
+
+// Looks at an existing file through a read-only connection before anything writes to it: a
+// read-write connection would roll back another program's hot journal or checkpoint its log on
+// close, and the file is to be moved aside exactly as the player had it.
+Verdict Inspect(const fs::path& file, std::string& why) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        why = ec.message();
+        return Verdict::UNUSABLE;
+    }
+    if (!fs::exists(status)) return Verdict::USABLE;
+    // A folder (or a device) at the path was put there by someone on purpose: it is not ours to
+    // move, and no store can live there.
+    if (!fs::is_regular_file(status)) {
+        why = "it is not a regular file";
+        return Verdict::UNUSABLE;
+    }
+
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        why = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        return Verdict::UNUSABLE;
+    }
+    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+
+    int failure = SQLITE_OK;
+    auto number = [&](const char* sql) -> sqlite3_int64 {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_int64 value = 0;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            value = sqlite3_column_int64(s, 0);
+        } else if (failure == SQLITE_OK) {
+            failure = rc;
+            why = sqlite3_errmsg(db);
+        }
+        sqlite3_finalize(s);
+        return value;
+    };
+    const auto applicationId = static_cast<std::uint32_t>(number("PRAGMA application_id"));
+    const sqlite3_int64 version = number("PRAGMA user_version");
+    const sqlite3_int64 objects = number("SELECT count(*) FROM sqlite_master");
+    std::string check;
+    if (failure == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            check = text ? text : "";
+        } else {
+            failure = sqlite3_errcode(db);
+            why = sqlite3_errmsg(db);
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+
+    if (failure != SQLITE_OK) {
+        const int primary = failure & 0xff;
+        if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+            why = "not a SQLite database (" + why + ")";
+            return Verdict::DAMAGED;
+        }
+        // Busy, locked, unreadable: the file may be perfectly good, so it is left alone.
+        return Verdict::UNUSABLE;
+    }
+    if (check != "ok") {
+        why = "a corrupt database (" + check + ")";
+        return Verdict::DAMAGED;
+    }
+    const auto ours = static_cast<std::uint32_t>(PrefsStore::APPLICATION_ID);
+    if (applicationId != 0 && applicationId != ours) {
+        why = fmt::format("another program's database (application id {:#x})", applicationId);
+        return Verdict::DAMAGED;
+    }
+    // We stamp the id in the same transaction that creates the table, so a database of ours
+    // never has tables without it.
+    if (applicationId == 0 && objects > 0) {
+        why = "a database that is not the game's";
+        return Verdict::DAMAGED;
+    }
+    // A newer game may have changed what the keys mean. Opening it read-only would half work
+    // and a write would corrupt it for that game, so it is kept whole beside a fresh store: the
+    // newer game's progress is intact in the moved-aside file.
+    if (version > PrefsStore::SCHEMA_VERSION) {
+        why = fmt::format("written by a newer version of the game (format {})", version);
+        return Verdict::DAMAGED;
+    }
+    return Verdict::USABLE;
+}
+
+// A name nothing has taken yet, so a second damaged file the same second keeps the first.
+fs::path AsideName(const fs::path& file) {
+    const std::string base = file.string() + ".damaged-" + Stamp();
+    std::string candidate = base;
+    for (int n = 2;; ++n) {
+        std::error_code ec;
+        bool taken = fs::exists(candidate, ec);
+        for (const char* sidecar : SIDECARS) taken = taken || fs::exists(candidate + sidecar, ec);
+        if (!taken) return candidate;
+        candidate = base + "-" + std::to_string(n);
+    }
+}
+
+fs::path MoveAside(const fs::path& file, std::error_code& ec) {
+    const fs::path aside = AsideName(file);
+    fs::rename(file, aside, ec);
+    if (ec) return aside;
+    for (const char* sidecar : SIDECARS) {
+        const fs::path from = file.string() + sidecar;
+        std::error_code sidecarEc;
+        if (!fs::exists(from, sidecarEc)) continue;
+        fs::rename(from, aside.string() + sidecar, sidecarEc);
+        if (sidecarEc)
+            spdlog::warn("prefs: {} could not follow the damaged store aside ({})", from.string(),
+                         sidecarEc.message());
+    }
+    return aside;
 }
 
 }  // namespace
 
-PrefsStore::PrefsStore(const std::filesystem::path& file) : _path(file) {
+PrefsStore::PrefsStore(const fs::path& file) : _path(file) {
+    std::string why;
     std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (Open(file)) return;
-    // Not ours, or not a database at all: keep the player's file as it is, start afresh beside it.
-    const std::filesystem::path aside = file.string() + ".damaged-" + Stamp();
-    std::filesystem::rename(file, aside, ec);
-    if (!ec) {
-        spdlog::error(
-            "the store {} is damaged or not ours; it was moved to {} and a new store started",
-            file.string(), aside.string());
-        if (Open(file)) return;
-    } else {
-        spdlog::error("the store {} is damaged and cannot be moved aside ({})", file.string(),
-                      ec.message());
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    if (ec) {
+        spdlog::error("prefs: the folder of {} cannot be created ({}); progress is kept in memory "
+                      "for this run only",
+                      file.string(), ec.message());
+        OpenInMemory();
+        return;
     }
-    spdlog::error("the store {} cannot be used; progress is kept in memory for this run only",
-                  file.string());
+
+    switch (Inspect(file, why)) {
+        case Verdict::USABLE:
+            if (OpenFile(file, why)) return;
+            spdlog::error("prefs: {} cannot be opened ({}); progress is kept in memory for this "
+                          "run only",
+                          file.string(), why);
+            break;
+        case Verdict::DAMAGED: {
+            const fs::path aside = MoveAside(file, ec);
+            if (ec) {
+                spdlog::error("prefs: {} is {} and cannot be moved aside ({}); progress is kept in "
+                              "memory for this run only",
+                              file.string(), why, ec.message());
+                break;
+            }
+            const std::string damage = why;
+            if (OpenFile(file, why)) {
+                spdlog::error("prefs: {} is {}; it was moved, untouched, to {} and a fresh store "
+                              "was started",
+                              file.string(), damage, aside.string());
+                return;
+            }
+            spdlog::error("prefs: {} is {}; it was moved, untouched, to {}, but a fresh store "
+                          "cannot be created ({}); progress is kept in memory for this run only",
+                          file.string(), damage, aside.string(), why);
+            break;
+        }
+        case Verdict::UNUSABLE:
+            spdlog::error("prefs: {} cannot be used ({}); it is left as it is and progress is "
+                          "kept in memory for this run only",
+                          file.string(), why);
+            break;
+    }
     OpenInMemory();
 }
 
-PrefsStore::PrefsStore() {
-    OpenInMemory();
-}
+PrefsStore::PrefsStore() { OpenInMemory(); }
 
 std::unique_ptr<PrefsStore> PrefsStore::InMemory() {
     return std::unique_ptr<PrefsStore>(new PrefsStore());
 }
 
-PrefsStore::~PrefsStore() {
-    Close();
-}
+PrefsStore::~PrefsStore() { Close(); }
 
 void PrefsStore::Close() {
-    for (auto*& s : _statements) {
+    for (sqlite3_stmt*& s : _statements) {
         sqlite3_finalize(s);
         s = nullptr;
     }
+    // The last connection to close folds the log into the file and removes it.
     if (_db) sqlite3_close(_db);
     _db = nullptr;
 }
 
-void PrefsStore::OpenInMemory() {
+bool PrefsStore::OpenFile(const fs::path& file, std::string& why) {
     Close();
-    _persistent = false;
-    sqlite3_open(":memory:", &_db);
-    PrepareSchema();
-}
+    const int rc = sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        why = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc);
+        Close();
+        return false;
+    }
+    // SQLite quietly falls back to read-only for a file it may not write; every later write
+    // would then fail, so that is no store at all.
+    if (sqlite3_db_readonly(_db, "main") == 1) {
+        why = "the file is read-only";
+        Close();
+        return false;
+    }
+    sqlite3_busy_timeout(_db, BUSY_TIMEOUT_MS);
 
-bool PrefsStore::Open(const std::filesystem::path& file) {
-    Close();
-    if (sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        Close();
-        return false;
-    }
-    sqlite3_busy_timeout(_db, 2000);
-    // Reading the header is what reveals a file that is not a database.
     sqlite3_stmt* s = nullptr;
-    int appId = -1, version = -1, tables = -1;
-    if (sqlite3_prepare_v2(_db, "PRAGMA application_id", -1, &s, nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW)
-        appId = sqlite3_column_int(s, 0);
-    sqlite3_finalize(s);
-    if (sqlite3_prepare_v2(_db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW)
-        version = sqlite3_column_int(s, 0);
-    sqlite3_finalize(s);
-    if (sqlite3_prepare_v2(_db, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW)
-        tables = sqlite3_column_int(s, 0);
-    sqlite3_finalize(s);
-    if (appId < 0 || version < 0 || tables < 0) {
-        Close();
-        return false;
+    std::string mode;
+    if (sqlite3_prepare_v2(_db, "PRAGMA journal_mode=WAL", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        mode = text ? text : "";
     }
-    const bool fresh = appId == 0 && version == 0 && tables == 0;
-    // Another program's database, or one written by a newer game whose format we cannot know:
-    // both are kept untouched rather than read wrongly or overwritten.
-    if (!fresh && (appId != APPLICATION_ID || version > SCHEMA_VERSION)) {
-        Close();
-        return false;
-    }
-    if (!PrepareSchema()) {
+    sqlite3_finalize(s);
+    // Some file systems (network shares) cannot hold the log's shared memory. The rollback
+    // journal SQLite keeps then is just as safe, only slower, so play goes on.
+    if (mode != "wal")
+        spdlog::warn("prefs: {} cannot use a write-ahead log (journal mode {})", file.string(),
+                     mode.empty() ? sqlite3_errmsg(_db) : mode);
+    // NORMAL survives a killed process (a commit is in the log once the write returns); only a
+    // power loss can take back the last commits, and never corrupts the file.
+    sqlite3_exec(_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+
+    if (!PrepareSchema(why)) {
         Close();
         return false;
     }
@@ -138,151 +312,200 @@ bool PrefsStore::Open(const std::filesystem::path& file) {
     return true;
 }
 
-bool PrefsStore::PrepareSchema() {
-    const std::string setup =
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-        "PRAGMA application_id=" +
-        std::to_string(APPLICATION_ID) +
-        ";"
-        "PRAGMA user_version=" +
-        std::to_string(SCHEMA_VERSION) +
-        ";"
-        "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);";
-    char* error = nullptr;
-    if (sqlite3_exec(_db, setup.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        spdlog::error("store set-up failed: {}", error ? error : "unknown error");
-        sqlite3_free(error);
-        return false;
+void PrefsStore::OpenInMemory() {
+    Close();
+    _persistent = false;
+    std::string why;
+    const int rc = sqlite3_open_v2(":memory:", &_db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) why = sqlite3_errstr(rc);
+    if (rc != SQLITE_OK || !PrepareSchema(why)) {
+        // Only out of memory gets here; every read then answers its default.
+        spdlog::error("prefs: not even an in-memory store can be made ({})", why);
+        Close();
     }
-    for (int i = 0; i < COUNT_; ++i)
-        if (sqlite3_prepare_v2(_db, SQL[i], -1, &_statements[i], nullptr) != SQLITE_OK)
+}
+
+bool PrefsStore::PrepareSchema(std::string& why) {
+    auto fail = [&] {
+        why = sqlite3_errmsg(_db);
+        return false;
+    };
+    sqlite3_stmt* s = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(_db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        version = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    if (version < 0) return fail();
+
+    // Only a new file is written to on open; format upgrades will go here, keyed on `version`.
+    if (version < SCHEMA_VERSION) {
+        const std::string create = fmt::format(
+            "BEGIN IMMEDIATE;"
+            "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
+            "PRAGMA application_id={};"
+            "PRAGMA user_version={};"
+            "COMMIT;",
+            APPLICATION_ID, SCHEMA_VERSION);
+        if (sqlite3_exec(_db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            fail();
+            sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
             return false;
+        }
+    }
+    // A `prefs` table of another shape fails here, before anything is written to it.
+    for (int i = 0; i < STATEMENT_COUNT; ++i)
+        if (sqlite3_prepare_v3(_db, STATEMENT_SQL[i], -1, SQLITE_PREPARE_PERSISTENT,
+                               &_statements[i], nullptr) != SQLITE_OK)
+            return fail();
     return true;
 }
 
-sqlite3_stmt* PrefsStore::Statement(int which) const {
-    sqlite3_stmt* s = _statements[which];
-    if (s) {
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-    }
-    return s;
+void PrefsStore::WarnOnce(const std::string& kind, std::string_view key,
+                          const std::string& message) const {
+    if (_reported.emplace(kind, std::string(key)).second) spdlog::warn("{}", message);
 }
 
-void PrefsStore::ReportOnce(const std::string& kind, const std::string& message) const {
-    if (_reported.insert(kind).second) spdlog::warn("{}", message);
+void PrefsStore::ErrorOnce(const std::string& kind, const std::string& message) const {
+    if (_reported.emplace(kind, std::string()).second) spdlog::error("{}", message);
 }
 
-int PrefsStore::Lookup(std::string_view key) const {
-    sqlite3_stmt* s = Statement(GET);
-    if (!s) return SQLITE_NULL;
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(s) != SQLITE_ROW) return SQLITE_NULL;
-    return sqlite3_column_type(s, 0);
+sqlite3_stmt* PrefsStore::Find(std::string_view key) const {
+    sqlite3_stmt* s = _statements[GET];
+    if (!s) return nullptr;
+    BindText(s, 1, key);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) return s;
+    if (rc != SQLITE_DONE)
+        ErrorOnce(fmt::format("read {}", rc & 0xff),
+                  fmt::format("prefs: reading {} from {} failed: {}; defaults are answered", key,
+                              _path.string(), sqlite3_errmsg(_db)));
+    Rewind done(s);
+    return nullptr;
+}
+
+void PrefsStore::ReportWrongType(std::string_view key, const char* wanted, int storedType) const {
+    WarnOnce(fmt::format("type {} {}", wanted, storedType), key,
+             fmt::format("prefs: key {} holds {}, not {}; the default is answered and the stored "
+                         "value is left as it is",
+                         key, TypeName(storedType), wanted));
 }
 
 bool PrefsStore::HasKey(std::string_view key) const {
-    sqlite3_stmt* s = Statement(HAS);
+    sqlite3_stmt* s = _statements[HAS];
     if (!s) return false;
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    const bool found = sqlite3_step(s) == SQLITE_ROW;
-    sqlite3_reset(s);
-    return found;
+    Rewind rewind(s);
+    BindText(s, 1, key);
+    return sqlite3_step(s) == SQLITE_ROW;
 }
 
 int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
-    const int type = Lookup(key);
-    int value = defaultValue;
-    if (type == SQLITE_INTEGER) {
-        value = static_cast<int>(sqlite3_column_int64(_statements[GET], 0));
-    } else if (type != SQLITE_NULL) {
-        ReportOnce(std::string(key) + "/int", "stored key " + std::string(key) + " holds a " +
-                                                  TypeName(type) +
-                                                  ", not an integer; the default is used");
+    sqlite3_stmt* s = Find(key);
+    if (!s) return defaultValue;
+    Rewind rewind(s);
+    const int type = sqlite3_column_type(s, 0);
+    if (type != SQLITE_INTEGER) {
+        ReportWrongType(key, "an integer", type);
+        return defaultValue;
     }
-    sqlite3_reset(_statements[GET]);
-    return value;
+    const sqlite3_int64 value = sqlite3_column_int64(s, 0);
+    if (value < INT_MIN || value > INT_MAX) {
+        WarnOnce("int range", key,
+                 fmt::format("prefs: key {} holds {}, beyond an int; the default is answered",
+                             key, value));
+        return defaultValue;
+    }
+    return static_cast<int>(value);
 }
 
 float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
-    const int type = Lookup(key);
-    float value = defaultValue;
-    if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
-        value = static_cast<float>(sqlite3_column_double(_statements[GET], 0));
-    } else if (type != SQLITE_NULL) {
-        ReportOnce(std::string(key) + "/float", "stored key " + std::string(key) + " holds a " +
-                                                    TypeName(type) +
-                                                    ", not a float; the default is used");
+    sqlite3_stmt* s = Find(key);
+    if (!s) return defaultValue;
+    Rewind rewind(s);
+    const int type = sqlite3_column_type(s, 0);
+    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) {
+        ReportWrongType(key, "a float", type);
+        return defaultValue;
     }
-    sqlite3_reset(_statements[GET]);
-    return value;
+    return static_cast<float>(sqlite3_column_double(s, 0));
 }
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    const int type = Lookup(key);
-    std::string value(defaultValue);
-    if (type == SQLITE_TEXT) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_statements[GET], 0));
-        value.assign(text ? text : "",
-                     static_cast<size_t>(sqlite3_column_bytes(_statements[GET], 0)));
-    } else if (type != SQLITE_NULL) {
-        ReportOnce(std::string(key) + "/string", "stored key " + std::string(key) + " holds a " +
-                                                     TypeName(type) +
-                                                     ", not a string; the default is used");
+    sqlite3_stmt* s = Find(key);
+    if (!s) return std::string(defaultValue);
+    Rewind rewind(s);
+    const int type = sqlite3_column_type(s, 0);
+    if (type != SQLITE_TEXT) {
+        ReportWrongType(key, "a string", type);
+        return std::string(defaultValue);
     }
-    sqlite3_reset(_statements[GET]);
-    return value;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
 }
 
-namespace {
-bool Finish(sqlite3* db, sqlite3_stmt* s, const PrefsStore& store, std::string_view key) {
-    const int rc = sqlite3_step(s);
-    sqlite3_reset(s);
+bool PrefsStore::Commit(sqlite3_stmt* statement, std::string_view what) {
+    Rewind rewind(statement);
+    const int rc = sqlite3_step(statement);
     if (rc == SQLITE_DONE) return true;
-    spdlog::error("store {}: writing {} failed: {}", store.path().string(), key,
-                  sqlite3_errmsg(db));
+    // A full disk fails every write the same way; one line says it, the rest would be noise.
+    ErrorOnce(fmt::format("write {}", rc & 0xff),
+              fmt::format("prefs: writing {} to {} failed: {} (further failures of this kind are "
+                          "not reported)",
+                          what, _path.empty() ? "memory" : _path.string(), sqlite3_errmsg(_db)));
     return false;
 }
-}  // namespace
 
 void PrefsStore::SetInt(std::string_view key, int value) {
-    sqlite3_stmt* s = Statement(SET);
+    sqlite3_stmt* s = _statements[SET];
     if (!s) return;
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    BindText(s, 1, key);
     sqlite3_bind_int64(s, 2, value);
-    Finish(_db, s, *this, key);
+    Commit(s, key);
 }
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
-    sqlite3_stmt* s = Statement(SET);
+    sqlite3_stmt* s = _statements[SET];
     if (!s) return;
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (std::isnan(value)) {
+        WarnOnce("nan", key,
+                 fmt::format("prefs: key {} was set to NaN; refused, the stored value is kept",
+                             key));
+        return;
+    }
+    BindText(s, 1, key);
     sqlite3_bind_double(s, 2, static_cast<double>(value));
-    Finish(_db, s, *this, key);
+    Commit(s, key);
 }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
-    sqlite3_stmt* s = Statement(SET);
+    sqlite3_stmt* s = _statements[SET];
     if (!s) return;
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    Finish(_db, s, *this, key);
+    BindText(s, 1, key);
+    BindText(s, 2, value);
+    Commit(s, key);
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
-    sqlite3_stmt* s = Statement(DEL);
+    sqlite3_stmt* s = _statements[DELETE_ONE];
     if (!s) return;
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    Finish(_db, s, *this, key);
+    BindText(s, 1, key);
+    Commit(s, key);
 }
 
 void PrefsStore::DeleteAll() {
-    if (sqlite3_stmt* s = Statement(CLEAR)) Finish(_db, s, *this, "every key");
+    if (sqlite3_stmt* s = _statements[DELETE_ALL]) Commit(s, "the deletion of every key");
 }
 
 void PrefsStore::Save() {
-    if (_db && _persistent)
-        sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    if (!_db || !_persistent) return;
+    // FULL waits for a writer in another process (within the busy timeout), then syncs the log
+    // and the database file.
+    const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr,
+                                             nullptr);
+    if (rc != SQLITE_OK)
+        ErrorOnce(fmt::format("save {}", rc & 0xff),
+                  fmt::format("prefs: saving {} failed: {}; what was written stays in its log",
+                              _path.string(), sqlite3_errmsg(_db)));
 }
 
 }  // namespace engine

@@ -1,180 +1,483 @@
-// The preferences store: what is written survives a killed process, damage loses nothing, and
-// keys are data, never SQL.
+// The preferences store: what is written survives a killed process, each value keeps its own
+// type in the file, damage loses nothing the player had, and keys are data, never SQL.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <random>
+#include <set>
 #include <sstream>
+#include <variant>
+
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/spdlog.h>
 
 #include "engine/prefs/PrefsStore.h"
 
 using engine::PrefsStore;
+namespace fs = std::filesystem;
 
 namespace {
 
-class Store : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("cubetamer-prefs-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        file = dir / "prefs.sqlite3";
+// Routes the default logger into memory for the life of the object.
+class LogCapture {
+public:
+    LogCapture() : _previous(spdlog::default_logger()), _sink(std::make_shared<Sink>()) {
+        spdlog::set_default_logger(std::make_shared<spdlog::logger>("prefs-test", _sink));
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    ~LogCapture() { spdlog::set_default_logger(_previous); }
 
-    std::vector<std::filesystem::path> MovedAside() const {
-        std::vector<std::filesystem::path> out;
-        for (const auto& e : std::filesystem::directory_iterator(dir))
-            if (e.path().filename().string().rfind("prefs.sqlite3.damaged-", 0) == 0)
-                out.push_back(e.path());
-        return out;
-    }
-    static std::string Read(const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+    int Count(spdlog::level::level_enum level, std::string_view text = "") const {
+        int n = 0;
+        for (const auto& [l, line] : _sink->lines)
+            if (l == level && line.find(text) != std::string::npos) ++n;
+        return n;
     }
 
-    std::filesystem::path dir, file;
+private:
+    struct Sink : spdlog::sinks::base_sink<std::mutex> {
+        std::vector<std::pair<spdlog::level::level_enum, std::string>> lines;
+        void sink_it_(const spdlog::details::log_msg& msg) override {
+            lines.emplace_back(msg.level, std::string(msg.payload.data(), msg.payload.size()));
+        }
+        void flush_() override {}
+    };
+    std::shared_ptr<spdlog::logger> _previous;
+    std::shared_ptr<Sink> _sink;
 };
 
-TEST_F(Store, ValueWrittenByAKilledProcessIsThereOnReopen) {
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Runs SQL on a database file through a plain connection, as another tool would.
+void RawExec(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "") << " in " << sql;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::string RawQuery(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string out = "(error)";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            out = text ? text : "(null)";
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+class PrefsStoreFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("cubetamer-prefs-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = dir / "prefs.sqlite3";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // The databases moved aside from `store`, not the logs that travel with them.
+    static std::vector<fs::path> MovedAside(const fs::path& store) {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(store.parent_path())) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(store.filename().string() + ".damaged-", 0) != 0) continue;
+            if (name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal"))
+                continue;
+            out.push_back(e.path());
+        }
+        return out;
+    }
+
+    fs::path dir, file;
+};
+
+using Value = std::variant<int, float, std::string>;
+
+void Set(PrefsStore& store, const std::string& key, const Value& value) {
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, int>) store.SetInt(key, v);
+            if constexpr (std::is_same_v<T, float>) store.SetFloat(key, v);
+            if constexpr (std::is_same_v<T, std::string>) store.SetString(key, v);
+        },
+        value);
+}
+
+// Reads the key as the type `like` holds, with a default no case stores.
+Value Get(const PrefsStore& store, const std::string& key, const Value& like) {
+    if (std::holds_alternative<int>(like)) return store.GetInt(key, -12345);
+    if (std::holds_alternative<float>(like)) return store.GetFloat(key, -12345.f);
+    return store.GetString(key, "(default)");
+}
+
+TEST_F(PrefsStoreFile, ValuesWrittenByAKilledProcessAreThereOnReopen) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         PrefsStore store(file);
+        if (!store.persistent()) _exit(1);
         store.SetInt("LEVEL1", 12);
+        store.SetFloat("VOLUME", 0.75f);
         store.SetString("MONSTERS1", "[12,-1,-1,-1,-1]");
+        store.SetInt("GONE", 1);
+        store.DeleteKey("GONE");
         raise(SIGKILL);  // no destructor, no checkpoint
-        _exit(0);
+        _exit(2);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
     ASSERT_EQ(WTERMSIG(status), SIGKILL);
 
     PrefsStore reopened(file);
     EXPECT_TRUE(reopened.persistent());
     EXPECT_EQ(reopened.GetInt("LEVEL1"), 12);
+    EXPECT_EQ(reopened.GetFloat("VOLUME"), 0.75f);
     EXPECT_EQ(reopened.GetString("MONSTERS1"), "[12,-1,-1,-1,-1]");
-    EXPECT_TRUE(MovedAside().empty());
+    EXPECT_FALSE(reopened.HasKey("GONE"));
+    EXPECT_TRUE(MovedAside(file).empty());
 }
 
-TEST_F(Store, EachTypeRoundTripsAcrossReopenAndASetReplacesTheType) {
+TEST_F(PrefsStoreFile, EachTypeRoundTripsExactlyAcrossReopen) {
+    const std::pair<std::string, Value> cases[] = {
+        {"int min", INT_MIN},
+        {"int max", INT_MAX},
+        {"int zero", 0},
+        {"float tenth", 0.1f},
+        {"float smallest", std::numeric_limits<float>::denorm_min()},
+        {"float max", FLT_MAX},
+        {"float infinity", -std::numeric_limits<float>::infinity()},
+        {"string empty", std::string()},
+        {"string utf8 and newline", std::string("héllo\nwörld ✓")},
+        {"string inner nul", std::string("a\0b", 3)},
+        {"string long", std::string(100000, 'x')},
+    };
     {
         PrefsStore store(file);
-        store.SetInt("i", -7);
-        store.SetFloat("f", 0.25f);
-        store.SetString("s", "héllo\nworld");
-        store.SetString("empty", "");
+        ASSERT_TRUE(store.persistent());
+        for (const auto& [key, value] : cases) Set(store, key, value);
+        store.SetString("string view without data", std::string_view());
+    }
+    PrefsStore store(file);
+    for (const auto& [key, value] : cases) {
+        EXPECT_TRUE(store.HasKey(key)) << key;
+        EXPECT_EQ(Get(store, key, value), value) << key;
+    }
+    EXPECT_EQ(store.GetString("string empty", "(default)"), "")
+        << "an empty string is a value, not an absent key";
+    EXPECT_EQ(store.GetString("string view without data", "(default)"), "");
+}
+
+TEST_F(PrefsStoreFile, FileHoldsNativeStorageClassesAndIsMarkedAsOurs) {
+    {
+        PrefsStore store(file);
+        store.SetInt("i", 3);
+        store.SetFloat("f", 2.5f);
+        store.SetString("s", "42");  // digits stay text: the value column converts nothing
         store.SetInt("changes", 1);
         store.SetString("changes", "now text");
+        store.SetFloat("to float", 1.f);
+        store.SetInt("to float", 7);
+        // The new type wins through the API too, not only in the file.
+        EXPECT_EQ(store.GetString("changes"), "now text");
+        EXPECT_EQ(store.GetInt("changes", -1), -1);
+        EXPECT_EQ(store.GetInt("to float"), 7);
     }
-    PrefsStore store(file);
-    EXPECT_EQ(store.GetInt("i"), -7);
-    EXPECT_FLOAT_EQ(store.GetFloat("f"), 0.25f);
-    EXPECT_EQ(store.GetString("s"), "héllo\nworld");
-    EXPECT_TRUE(store.HasKey("empty"));
-    EXPECT_EQ(store.GetString("empty", "default"), "");
-    EXPECT_EQ(store.GetString("changes"), "now text");
-    EXPECT_EQ(store.GetInt("changes", 5), 5);
-    EXPECT_EQ(store.GetInt("absent", 3), 3);
-
-    store.DeleteKey("i");
-    EXPECT_FALSE(store.HasKey("i"));
-    store.DeleteAll();
-    EXPECT_FALSE(store.HasKey("s"));
-    EXPECT_FALSE(store.HasKey("f"));
+    EXPECT_EQ(RawQuery(file, "SELECT typeof(value) FROM prefs WHERE key='i'"), "integer");
+    EXPECT_EQ(RawQuery(file, "SELECT typeof(value) FROM prefs WHERE key='f'"), "real");
+    EXPECT_EQ(RawQuery(file, "SELECT typeof(value) FROM prefs WHERE key='s'"), "text");
+    EXPECT_EQ(RawQuery(file, "SELECT typeof(value) FROM prefs WHERE key='changes'"), "text");
+    EXPECT_EQ(RawQuery(file, "SELECT typeof(value) FROM prefs WHERE key='to float'"), "integer");
+    EXPECT_EQ(RawQuery(file, "SELECT count(*) FROM prefs"), "5");
+    EXPECT_EQ(RawQuery(file, "PRAGMA application_id"), std::to_string(0x43544D52));
+    EXPECT_EQ(RawQuery(file, "PRAGMA user_version"), "1");
+    EXPECT_EQ(RawQuery(file, "PRAGMA journal_mode"), "wal");
 }
 
-TEST_F(Store, WrongTypeAnswersTheDefaultAndKeepsTheValue) {
+TEST_F(PrefsStoreFile, DeletionsPersistAndTheStoreWorksAfterDeleteAll) {
+    {
+        PrefsStore store(file);
+        store.SetInt("a", 1);
+        store.SetInt("b", 2);
+        store.SetString("c", "3");
+        store.DeleteKey("b");
+        store.DeleteKey("never there");
+    }
+    {
+        PrefsStore store(file);
+        EXPECT_TRUE(store.HasKey("a"));
+        EXPECT_FALSE(store.HasKey("b"));
+        EXPECT_EQ(store.GetInt("b", 9), 9);
+        EXPECT_TRUE(store.HasKey("c"));
+        store.DeleteAll();
+        EXPECT_FALSE(store.HasKey("a"));
+    }
     PrefsStore store(file);
-    store.SetString("LEVEL1", "twelve");
-    store.SetFloat("ratio", 1.5f);
-    store.SetInt("count", 4);
+    EXPECT_FALSE(store.HasKey("a"));
+    EXPECT_FALSE(store.HasKey("c"));
+    store.SetInt("a", 5);
+    EXPECT_EQ(store.GetInt("a"), 5);
+}
+
+TEST_F(PrefsStoreFile, SaveLeavesEverythingInTheDatabaseFileItself) {
+    PrefsStore store(file);
+    store.SetInt("LEVEL1", 4);
+    store.Save();
+    // Only the main file is copied: what is still in the write-ahead log would be lost.
+    const fs::path copy = dir / "copy.sqlite3";
+    fs::copy_file(file, copy);
+    PrefsStore fromCopy(copy);
+    EXPECT_EQ(fromCopy.GetInt("LEVEL1"), 4);
+}
+
+// Builds a SQLite database as some other program would, and answers its bytes.
+std::string ForeignDatabase(const fs::path& scratch, const std::string& sql) {
+    fs::remove(scratch);
+    RawExec(scratch, sql);
+    std::string bytes = ReadBytes(scratch);
+    fs::remove(scratch);
+    return bytes;
+}
+
+TEST_F(PrefsStoreFile, DamagedFileIsMovedAsideUntouchedAndAFreshStoreWorks) {
+    std::mt19937 random(7);
+    std::string noise(8192, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    const fs::path scratch = dir / "scratch.sqlite3";
+    const std::pair<const char*, std::string> cases[] = {
+        {"random bytes", noise},
+        {"a text file", "LEVEL1=12\nthis is a letter to the future\n"},
+        {"a SQLite header over noise", std::string("SQLite format 3\0", 16) + noise},
+        {"another program's database",
+         ForeignDatabase(scratch, "PRAGMA application_id=0x11223344;"
+                                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, value);"
+                                  "INSERT INTO prefs VALUES('LEVEL1', 'theirs');")},
+        {"a database with no application id",
+         ForeignDatabase(scratch, "CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('x');")},
+        {"a store from a newer game",
+         ForeignDatabase(scratch, "PRAGMA application_id=0x43544D52; PRAGMA user_version=2;"
+                                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, value, since INT);"
+                                  "INSERT INTO prefs VALUES('LEVEL1', 30, 2);")},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& [name, bytes] = cases[i];
+        SCOPED_TRACE(name);
+        fs::create_directories(dir / std::to_string(i));
+        const fs::path path = dir / std::to_string(i) / "prefs.sqlite3";
+        WriteBytes(path, bytes);
+        {
+            LogCapture log;
+            PrefsStore store(path);
+            EXPECT_TRUE(store.persistent());
+            EXPECT_EQ(log.Count(spdlog::level::err), 1);
+            EXPECT_EQ(log.Count(spdlog::level::err, path.string()), 1) << "the file is named";
+            EXPECT_EQ(store.GetInt("LEVEL1", 1), 1) << "nothing is read from the damaged file";
+            store.SetInt("LEVEL1", 2);
+        }
+        const auto aside = MovedAside(path);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadBytes(aside[0]), bytes) << "the player's file is kept byte for byte";
+
+        LogCapture log;
+        PrefsStore again(path);
+        EXPECT_EQ(again.GetInt("LEVEL1"), 2);
+        EXPECT_EQ(log.Count(spdlog::level::err), 0);
+        EXPECT_EQ(MovedAside(path).size(), 1u);
+    }
+}
+
+TEST_F(PrefsStoreFile, ASecondDamagedFileNeverReplacesTheFirstMovedAside) {
+    WriteBytes(file, "first damaged file");
+    { PrefsStore store(file); }
+    WriteBytes(file, "second damaged file");
+    { PrefsStore store(file); }
+    std::set<std::string> kept;
+    for (const fs::path& p : MovedAside(file)) kept.insert(ReadBytes(p));
+    EXPECT_EQ(kept, (std::set<std::string>{"first damaged file", "second damaged file"}));
+}
+
+TEST_F(PrefsStoreFile, UnusablePlaceRunsInMemoryAndTouchesNothing) {
     struct Case {
-        const char* key;
-        const char* read;
-        std::string expected;
+        const char* name;
+        std::function<fs::path()> prepare;  // answers the store's path
     };
     const Case cases[] = {
-        {"LEVEL1", "int", "99"},  // text is not an integer
-        {"ratio", "int", "99"},   // a float is not an integer either
-        {"LEVEL1", "float", "99"}, {"count", "string", "dflt"},
-        {"count", "float", "4"},  // an integer widens to a float
+        {"a folder stands at the path",
+         [&] {
+             fs::create_directories(dir / "folder" / "prefs.sqlite3");
+             WriteBytes(dir / "folder" / "prefs.sqlite3" / "inside", "kept");
+             return dir / "folder" / "prefs.sqlite3";
+         }},
+        {"the parent is a plain file",
+         [&] {
+             WriteBytes(dir / "plain", "kept");
+             return dir / "plain" / "prefs.sqlite3";
+         }},
     };
     for (const Case& c : cases) {
-        std::string got;
-        if (std::string(c.read) == "int") got = std::to_string(store.GetInt(c.key, 99));
-        if (std::string(c.read) == "float") {
-            std::ostringstream s;
-            s << store.GetFloat(c.key, 99.f);
-            got = s.str();
+        SCOPED_TRACE(c.name);
+        const fs::path path = c.prepare();
+        LogCapture log;
+        PrefsStore store(path);
+        EXPECT_FALSE(store.persistent());
+        EXPECT_EQ(log.Count(spdlog::level::err), 1);
+        EXPECT_EQ(log.Count(spdlog::level::err, path.string()), 1);
+        store.SetInt("k", 1);
+        EXPECT_EQ(store.GetInt("k"), 1);
+    }
+    EXPECT_EQ(ReadBytes(dir / "folder" / "prefs.sqlite3" / "inside"), "kept");
+    EXPECT_EQ(ReadBytes(dir / "plain"), "kept");
+    EXPECT_TRUE(MovedAside(dir / "folder" / "prefs.sqlite3").empty());
+}
+
+TEST_F(PrefsStoreFile, WrongTypedKeyAnswersTheDefaultOnceReportedAndKeepsTheValue) {
+    struct Case {
+        Value stored;
+        Value read;  // the type to read as; its value is the expected answer
+        bool reported;
+    };
+    const Case cases[] = {
+        {std::string("twelve"), -12345, true},
+        {std::string("twelve"), -12345.f, true},
+        {std::string("12"), -12345, true},  // digits in text are still text
+        {1.5f, -12345, true},               // reading a float as an int would drop the fraction
+        {1.5f, std::string("(default)"), true},
+        {4, std::string("(default)"), true},
+        {4, 4.f, false},  // an integer widens to a float
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::string key = "key" + std::to_string(i);
+        SCOPED_TRACE(key);
+        PrefsStore store(file);
+        Set(store, key, c.stored);
+        LogCapture log;
+        EXPECT_EQ(Get(store, key, c.read), c.read);
+        EXPECT_EQ(Get(store, key, c.read), c.read);
+        EXPECT_EQ(log.Count(spdlog::level::warn, key), c.reported ? 1 : 0)
+            << "reported once per key and type, however often it is read";
+        EXPECT_EQ(Get(store, key, c.stored), c.stored) << "the stored value is left as it is";
+    }
+}
+
+TEST_F(PrefsStoreFile, ValuesOtherToolsWroteAreReadWithoutSurprises) {
+    { PrefsStore store(file); }
+    RawExec(file,
+            "INSERT INTO prefs VALUES('big', 1099511627776);"  // 2^40: beyond an int
+            "INSERT INTO prefs VALUES('blob', x'00ff');");
+    LogCapture log;
+    PrefsStore store(file);
+    EXPECT_EQ(store.GetInt("big", 7), 7) << "no silent truncation";
+    EXPECT_EQ(store.GetFloat("big"), 1099511627776.f);
+    EXPECT_EQ(store.GetInt("blob", 7), 7);
+    EXPECT_EQ(store.GetString("blob", "d"), "d");
+    EXPECT_EQ(log.Count(spdlog::level::warn, "big"), 1);
+    EXPECT_EQ(log.Count(spdlog::level::warn, "blob"), 2);
+}
+
+TEST_F(PrefsStoreFile, KeysAreDataNeverSql) {
+    const std::string keys[] = {
+        "'; DROP TABLE prefs; --",
+        "it's",
+        "\"quoted\"",
+        "%",
+        "_",
+        "",
+        "a",
+        std::string("a\0b", 3),
+        "ключ ✓",
+        "x' OR '1'='1",
+    };
+    {
+        PrefsStore store(file);
+        for (const std::string& key : keys) store.SetString(key, "value of " + key);
+        store.DeleteKey("%");  // no wildcard: only that key goes
+    }
+    PrefsStore store(file);
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key);
+        if (key == "%") {
+            EXPECT_FALSE(store.HasKey(key));
+            continue;
         }
-        if (std::string(c.read) == "string") got = store.GetString(c.key, "dflt");
-        EXPECT_EQ(got, c.expected) << c.key << " read as " << c.read;
+        EXPECT_EQ(store.GetString(key), "value of " + key);
     }
-    EXPECT_EQ(store.GetString("LEVEL1"), "twelve");
-    EXPECT_FLOAT_EQ(store.GetFloat("ratio"), 1.5f);
+    EXPECT_EQ(RawQuery(file, "SELECT count(*) FROM prefs"), std::to_string(std::size(keys) - 1));
 }
 
-TEST_F(Store, DamagedFileIsMovedAsideUntouchedAndAFreshStoreWorks) {
-    const std::string garbage = "this is not a database, it is a letter to the future\n";
-    std::ofstream(file, std::ios::binary) << garbage;
+TEST_F(PrefsStoreFile, NanIsRefusedAndThePreviousValueKept) {
+    PrefsStore store(file);
+    store.SetFloat("VOLUME", 0.5f);
+    LogCapture log;
+    store.SetFloat("VOLUME", std::nanf(""));
+    EXPECT_EQ(store.GetFloat("VOLUME"), 0.5f);
+    EXPECT_EQ(log.Count(spdlog::level::warn, "VOLUME"), 1);
+    EXPECT_EQ(log.Count(spdlog::level::err), 0);
+}
+
+TEST_F(PrefsStoreFile, FailedWriteIsReportedOnceAndTheNextOneLands) {
+    PrefsStore store(file);
+    store.SetInt("LEVEL1", 1);
+    // Another connection holding the write lock past the busy timeout.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     {
-        PrefsStore store(file);
-        EXPECT_TRUE(store.persistent());
+        LogCapture log;
         store.SetInt("LEVEL1", 2);
+        store.SetString("LEVEL1", "3");
+        EXPECT_EQ(log.Count(spdlog::level::err), 1);
     }
-    const auto aside = MovedAside();
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(Read(aside[0]), garbage) << "the player's file is kept byte for byte";
-    PrefsStore again(file);
-    EXPECT_EQ(again.GetInt("LEVEL1"), 2);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(store.GetInt("LEVEL1"), 1);
+    store.SetInt("LEVEL1", 4);
+    EXPECT_EQ(store.GetInt("LEVEL1"), 4);
 }
 
-TEST_F(Store, AnotherProgramsDatabaseIsNotTakenOver) {
-    {
-        // A SQLite file written by something else, with its own application id.
-        PrefsStore store(file);
-    }
-    {
-        std::string bytes = Read(file);
-        ASSERT_GT(bytes.size(), 72u);
-        bytes[68] = 0x11;  // application id lives at offset 68 of the header
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
-    PrefsStore store(file);
-    EXPECT_TRUE(store.persistent());
-    EXPECT_EQ(MovedAside().size(), 1u);
-}
-
-TEST_F(Store, KeysAndValuesAreDataNotSql) {
-    PrefsStore store(file);
-    const std::string nasty = "'; DROP TABLE prefs; --";
-    store.SetString(nasty, nasty);
-    store.SetInt("x\"y", 1);
-    store.SetInt("LEVEL1", 5);
-    EXPECT_EQ(store.GetString(nasty), nasty);
-    EXPECT_EQ(store.GetInt("x\"y"), 1);
-    EXPECT_EQ(store.GetInt("LEVEL1"), 5);
-}
-
-TEST_F(Store, UnusableFolderFallsBackToMemoryAndPlayGoesOn) {
-    // The store's folder would have to live below a plain file: nothing can be created there.
-    std::ofstream(dir / "plain") << "a file, not a folder";
-    PrefsStore store(dir / "plain" / "prefs.sqlite3");
-    EXPECT_FALSE(store.persistent());
-    store.SetInt("k", 1);
-    EXPECT_EQ(store.GetInt("k"), 1);
-    EXPECT_EQ(Read(dir / "plain"), "a file, not a folder");
+TEST(PrefsStoreInMemory, WorksAndIsNotPersistent) {
+    auto store = PrefsStore::InMemory();
+    EXPECT_FALSE(store->persistent());
+    EXPECT_TRUE(store->path().empty());
+    store->SetInt("a", 1);
+    store->SetString("a", "one");
+    store->Save();
+    EXPECT_EQ(store->GetString("a"), "one");
+    store->DeleteAll();
+    EXPECT_FALSE(store->HasKey("a"));
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#include "engine/platform/EngineComponents.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+void RegisterEngineComponents() {
+    auto& r = ComponentRegistry::Instance();
+    r.Register<Rigidbody>("Rigidbody");
+    r.Register<BoxCollider>("BoxCollider");
+    r.Register<SphereCollider>("SphereCollider");
+    r.Register<CapsuleCollider>("CapsuleCollider");
+    r.Register<MeshCollider>("MeshCollider");
+}
+
+}  // namespace engine
