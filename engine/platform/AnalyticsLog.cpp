@@ -21,7 +21,7 @@ std::string Compact(const nlohmann::json& value) {
 // True when the file is empty or ends with a newline. A line torn by an earlier power loss
 // would otherwise swallow the next event into one unparseable line.
 bool EndsWithNewline(int fd) {
-    struct stat info{};
+    struct stat info {};
     if (fstat(fd, &info) != 0 || info.st_size == 0) return true;
     char last = '\n';
     return pread(fd, &last, 1, info.st_size - 1) != 1 || last == '\n';

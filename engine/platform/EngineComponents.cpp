@@ -1,6 +1,8 @@
 #include "engine/platform/EngineComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -13,6 +15,8 @@ void RegisterEngineComponents() {
     r.Register<SphereCollider>("SphereCollider");
     r.Register<CapsuleCollider>("CapsuleCollider");
     r.Register<MeshCollider>("MeshCollider");
+    r.Register<NavMeshSurface>("NavMeshSurface");
+    r.Register<NavMeshAgent>("NavMeshAgent");
 }
 
 }  // namespace engine

@@ -35,11 +35,16 @@ const char* const SIDECARS[] = {"-wal", "-journal", "-shm"};
 
 const char* TypeName(int type) {
     switch (type) {
-        case SQLITE_INTEGER: return "an integer";
-        case SQLITE_FLOAT: return "a float";
-        case SQLITE_TEXT: return "a string";
-        case SQLITE_BLOB: return "a blob";
-        default: return "null";
+        case SQLITE_INTEGER:
+            return "an integer";
+        case SQLITE_FLOAT:
+            return "a float";
+        case SQLITE_TEXT:
+            return "a string";
+        case SQLITE_BLOB:
+            return "a blob";
+        default:
+            return "null";
     }
 }
 
@@ -208,9 +213,10 @@ PrefsStore::PrefsStore(const fs::path& file) : _path(file) {
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     if (ec) {
-        spdlog::error("prefs: the folder of {} cannot be created ({}); progress is kept in memory "
-                      "for this run only",
-                      file.string(), ec.message());
+        spdlog::error(
+            "prefs: the folder of {} cannot be created ({}); progress is kept in memory "
+            "for this run only",
+            file.string(), ec.message());
         OpenInMemory();
         return;
     }
@@ -218,46 +224,55 @@ PrefsStore::PrefsStore(const fs::path& file) : _path(file) {
     switch (Inspect(file, why)) {
         case Verdict::USABLE:
             if (OpenFile(file, why)) return;
-            spdlog::error("prefs: {} cannot be opened ({}); progress is kept in memory for this "
-                          "run only",
-                          file.string(), why);
+            spdlog::error(
+                "prefs: {} cannot be opened ({}); progress is kept in memory for this "
+                "run only",
+                file.string(), why);
             break;
         case Verdict::DAMAGED: {
             const fs::path aside = MoveAside(file, ec);
             if (ec) {
-                spdlog::error("prefs: {} is {} and cannot be moved aside ({}); progress is kept in "
-                              "memory for this run only",
-                              file.string(), why, ec.message());
+                spdlog::error(
+                    "prefs: {} is {} and cannot be moved aside ({}); progress is kept in "
+                    "memory for this run only",
+                    file.string(), why, ec.message());
                 break;
             }
             const std::string damage = why;
             if (OpenFile(file, why)) {
-                spdlog::error("prefs: {} is {}; it was moved, untouched, to {} and a fresh store "
-                              "was started",
-                              file.string(), damage, aside.string());
+                spdlog::error(
+                    "prefs: {} is {}; it was moved, untouched, to {} and a fresh store "
+                    "was started",
+                    file.string(), damage, aside.string());
                 return;
             }
-            spdlog::error("prefs: {} is {}; it was moved, untouched, to {}, but a fresh store "
-                          "cannot be created ({}); progress is kept in memory for this run only",
-                          file.string(), damage, aside.string(), why);
+            spdlog::error(
+                "prefs: {} is {}; it was moved, untouched, to {}, but a fresh store "
+                "cannot be created ({}); progress is kept in memory for this run only",
+                file.string(), damage, aside.string(), why);
             break;
         }
         case Verdict::UNUSABLE:
-            spdlog::error("prefs: {} cannot be used ({}); it is left as it is and progress is "
-                          "kept in memory for this run only",
-                          file.string(), why);
+            spdlog::error(
+                "prefs: {} cannot be used ({}); it is left as it is and progress is "
+                "kept in memory for this run only",
+                file.string(), why);
             break;
     }
     OpenInMemory();
 }
 
-PrefsStore::PrefsStore() { OpenInMemory(); }
+PrefsStore::PrefsStore() {
+    OpenInMemory();
+}
 
 std::unique_ptr<PrefsStore> PrefsStore::InMemory() {
     return std::unique_ptr<PrefsStore>(new PrefsStore());
 }
 
-PrefsStore::~PrefsStore() { Close(); }
+PrefsStore::~PrefsStore() {
+    Close();
+}
 
 void PrefsStore::Close() {
     for (sqlite3_stmt*& s : _statements) {
@@ -271,8 +286,8 @@ void PrefsStore::Close() {
 
 bool PrefsStore::OpenFile(const fs::path& file, std::string& why) {
     Close();
-    const int rc = sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         why = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc);
         Close();
@@ -411,8 +426,8 @@ int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
     const sqlite3_int64 value = sqlite3_column_int64(s, 0);
     if (value < INT_MIN || value > INT_MAX) {
         WarnOnce("int range", key,
-                 fmt::format("prefs: key {} holds {}, beyond an int; the default is answered",
-                             key, value));
+                 fmt::format("prefs: key {} holds {}, beyond an int; the default is answered", key,
+                             value));
         return defaultValue;
     }
     return static_cast<int>(value);
@@ -467,9 +482,9 @@ void PrefsStore::SetFloat(std::string_view key, float value) {
     sqlite3_stmt* s = _statements[SET];
     if (!s) return;
     if (std::isnan(value)) {
-        WarnOnce("nan", key,
-                 fmt::format("prefs: key {} was set to NaN; refused, the stored value is kept",
-                             key));
+        WarnOnce(
+            "nan", key,
+            fmt::format("prefs: key {} was set to NaN; refused, the stored value is kept", key));
         return;
     }
     BindText(s, 1, key);
@@ -500,8 +515,8 @@ void PrefsStore::Save() {
     if (!_db || !_persistent) return;
     // FULL waits for a writer in another process (within the busy timeout), then syncs the log
     // and the database file.
-    const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr,
-                                             nullptr);
+    const int rc =
+        sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     if (rc != SQLITE_OK)
         ErrorOnce(fmt::format("save {}", rc & 0xff),
                   fmt::format("prefs: saving {} failed: {}; what was written stays in its log",

@@ -42,11 +42,9 @@ private:
 class AnalyticsLogFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("cubetamer-analytics-" + std::to_string(::getpid()) +
-                                           "-" +
-                                           ::testing::UnitTest::GetInstance()
-                                               ->current_test_info()
-                                               ->name());
+        dir = fs::temp_directory_path() /
+              ("cubetamer-analytics-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = dir / "analytics.jsonl";

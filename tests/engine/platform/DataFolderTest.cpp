@@ -63,11 +63,9 @@ private:
 class DataFolderOnDisk : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("cubetamer-datafolder-" + std::to_string(::getpid()) +
-                                            "-" +
-                                            ::testing::UnitTest::GetInstance()
-                                                ->current_test_info()
-                                                ->name());
+        root = fs::temp_directory_path() /
+               ("cubetamer-datafolder-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
     }
     void TearDown() override { fs::remove_all(root); }

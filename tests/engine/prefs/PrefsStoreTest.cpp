@@ -282,15 +282,17 @@ TEST_F(PrefsStoreFile, DamagedFileIsMovedAsideUntouchedAndAFreshStoreWorks) {
         {"a text file", "LEVEL1=12\nthis is a letter to the future\n"},
         {"a SQLite header over noise", std::string("SQLite format 3\0", 16) + noise},
         {"another program's database",
-         ForeignDatabase(scratch, "PRAGMA application_id=0x11223344;"
-                                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, value);"
-                                  "INSERT INTO prefs VALUES('LEVEL1', 'theirs');")},
+         ForeignDatabase(scratch,
+                         "PRAGMA application_id=0x11223344;"
+                         "CREATE TABLE prefs(key TEXT PRIMARY KEY, value);"
+                         "INSERT INTO prefs VALUES('LEVEL1', 'theirs');")},
         {"a database with no application id",
          ForeignDatabase(scratch, "CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('x');")},
         {"a store from a newer game",
-         ForeignDatabase(scratch, "PRAGMA application_id=0x43544D52; PRAGMA user_version=2;"
-                                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, value, since INT);"
-                                  "INSERT INTO prefs VALUES('LEVEL1', 30, 2);")},
+         ForeignDatabase(scratch,
+                         "PRAGMA application_id=0x43544D52; PRAGMA user_version=2;"
+                         "CREATE TABLE prefs(key TEXT PRIMARY KEY, value, since INT);"
+                         "INSERT INTO prefs VALUES('LEVEL1', 30, 2);")},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& [name, bytes] = cases[i];
@@ -317,6 +319,29 @@ TEST_F(PrefsStoreFile, DamagedFileIsMovedAsideUntouchedAndAFreshStoreWorks) {
         EXPECT_EQ(log.Count(spdlog::level::err), 0);
         EXPECT_EQ(MovedAside(path).size(), 1u);
     }
+}
+
+TEST_F(PrefsStoreFile, ALogBesideADamagedFileTravelsWithItSoItsDataStaysReadable) {
+    // Another program's database in WAL mode, copied while its last row is only in the log.
+    const fs::path theirs = dir / "theirs.sqlite3";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(theirs.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA application_id=0x11223344; PRAGMA journal_mode=WAL;"
+                           "PRAGMA wal_autocheckpoint=0; CREATE TABLE t(v);"
+                           "INSERT INTO t VALUES('only in the log');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    fs::copy_file(theirs, file);
+    fs::copy_file(theirs.string() + "-wal", file.string() + "-wal");
+    sqlite3_close(db);
+    const std::string mainBytes = ReadBytes(file);
+
+    { PrefsStore store(file); }
+    const auto aside = MovedAside(file);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0]), mainBytes) << "looking at it must not fold the log in";
+    EXPECT_EQ(RawQuery(aside[0], "SELECT v FROM t"), "only in the log");
 }
 
 TEST_F(PrefsStoreFile, ASecondDamagedFileNeverReplacesTheFirstMovedAside) {
@@ -410,16 +435,8 @@ TEST_F(PrefsStoreFile, ValuesOtherToolsWroteAreReadWithoutSurprises) {
 
 TEST_F(PrefsStoreFile, KeysAreDataNeverSql) {
     const std::string keys[] = {
-        "'; DROP TABLE prefs; --",
-        "it's",
-        "\"quoted\"",
-        "%",
-        "_",
-        "",
-        "a",
-        std::string("a\0b", 3),
-        "ключ ✓",
-        "x' OR '1'='1",
+        "'; DROP TABLE prefs; --", "it's",   "\"quoted\"",   "%", "_", "", "a",
+        std::string("a\0b", 3),    "ключ ✓", "x' OR '1'='1",
     };
     {
         PrefsStore store(file);

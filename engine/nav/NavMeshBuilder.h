@@ -1,0 +1,35 @@
+// Builds a Detour navigation mesh with Recast from a soup of world-space triangles. The build
+// settings mirror what a level designer sets on a NavMeshSurface.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+class dtNavMesh;
+
+namespace engine {
+
+struct NavMeshBuildSettings {
+    float agentRadius = 0.5f;    // clearance kept from edges, world units
+    float agentHeight = 2.f;     // headroom needed
+    float agentMaxClimb = 0.4f;  // step height an agent walks up
+    float agentMaxSlope = 45.f;  // degrees
+    float cellSize = 0.15f;      // voxel size across; smaller is finer and slower
+    float cellHeight = 0.1f;     // voxel size up
+    float minRegionSize = 1.f;   // islands smaller than this (world units across) are dropped
+};
+
+struct NavMeshBuildResult {
+    std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> mesh{nullptr, nullptr};
+    int polygons = 0;
+    std::string error;  // empty on success
+};
+
+// `triangles` holds three corners per triangle; upward faces (counter-clockwise seen from above)
+// can be walked on.
+NavMeshBuildResult BuildNavMesh(const std::vector<glm::vec3>& triangles, const NavMeshBuildSettings& settings);
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/nav/NavMeshSurface.h"
+
+#include <DetourNavMesh.h>
+
+#include <chrono>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/assets/FieldVisitor.h"
+#include "engine/core/GameObject.h"
+#include "engine/nav/NavWorld.h"
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+void NavMeshSurface::Fields(FieldVisitor& v) {
+    v("agentRadius", settings.agentRadius);
+    v("agentHeight", settings.agentHeight);
+    v("agentMaxClimb", settings.agentMaxClimb);
+    v("agentMaxSlope", settings.agentMaxSlope);
+    v("cellSize", settings.cellSize);
+    v("cellHeight", settings.cellHeight);
+    v("minRegionSize", settings.minRegionSize);
+    v("buildOnStart", buildOnStart);
+}
+
+void NavMeshSurface::Start() {
+    if (buildOnStart) BuildNavMesh();
+}
+
+void NavMeshSurface::OnDisable() {
+    NavWorld& world = NavWorld::Of(*scene());
+    if (world.owner() == this) world.SetMesh(nullptr, nullptr);
+}
+
+bool NavMeshSurface::BuildNavMesh() {
+    std::vector<glm::vec3> triangles;
+    for (Collider* c : gameObject()->GetComponentsInChildren<Collider>())
+        if (c->walkable && c->enabled()) c->AppendTriangles(triangles);
+    const auto started = std::chrono::steady_clock::now();
+    NavMeshBuildResult result = engine::BuildNavMesh(triangles, settings);
+    if (!result.mesh) {
+        spdlog::error("navigation mesh of '{}' not built: {}", transform()->Path(), result.error);
+        return false;
+    }
+    _polygons = result.polygons;
+    spdlog::debug("navigation mesh of '{}': {} polygons in {:.1f} ms", transform()->Path(), _polygons,
+                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    NavWorld::Of(*scene()).SetMesh(result.mesh.release(), this);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,210 @@
+// Navigation meshes built from walkable colliders, paths over them, and agents walking them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavWorld.h"
+#include "engine/physics/Collider.h"
+
+using namespace engine;
+
+namespace {
+
+class Navigation : public ::testing::Test {
+protected:
+    // A platform whose top face is at `top`, spanning x in [x0, x1] and z in [-5, 5].
+    void Platform(float x0, float x1, float top) {
+        GameObject* o = scene.CreateGameObject("platform", level->transform());
+        o->transform()->localPosition = {(x0 + x1) / 2, top - 0.5f, 0};
+        auto* box = o->AddComponent<BoxCollider>();
+        box->size = {x1 - x0, 1, 10};
+        box->walkable = true;
+    }
+    // A ramp from (x0, y0) up to (x1, y1), 4 wide.
+    void Ramp(float x0, float y0, float x1, float y1) {
+        const float dx = x1 - x0, dy = y1 - y0;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        const float angle = std::atan2(dy, dx);
+        GameObject* o = scene.CreateGameObject("ramp", level->transform());
+        const glm::vec3 topCentre((x0 + x1) / 2, (y0 + y1) / 2, 0);
+        const glm::vec3 normal(-std::sin(angle), std::cos(angle), 0);
+        o->transform()->localPosition = topCentre - normal * 0.1f;
+        o->transform()->SetLocalEulerAngles({0, 0, glm::degrees(angle)});
+        auto* box = o->AddComponent<BoxCollider>();
+        box->size = {length + 0.2f, 0.2f, 4};
+        box->walkable = true;
+    }
+    NavMeshSurface* Build() {
+        auto* surface = level->AddComponent<NavMeshSurface>();
+        surface->buildOnStart = false;
+        EXPECT_TRUE(surface->BuildNavMesh());
+        return surface;
+    }
+    NavMeshAgent* Agent(glm::vec3 at) {
+        GameObject* o = scene.CreateGameObject("agent");
+        o->transform()->localPosition = at;
+        return o->AddComponent<NavMeshAgent>();
+    }
+    void Run(float seconds) {
+        for (float t = 0; t < seconds; t += 1.f / 60) scene.Tick(1.f / 60);
+    }
+
+    Scene scene;
+    GameObject* level = scene.CreateGameObject("level");
+};
+
+TEST_F(Navigation, PlatformsJoinedByARampGiveACompletePath) {
+    Platform(-15, -5, 0);
+    Ramp(-5, 0, 5, 2);
+    Platform(5, 15, 2);
+    Build();
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({-10, 0, 0}, {10, 2, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    ASSERT_GE(path.corners.size(), 2u);
+    EXPECT_NEAR(path.corners.back().x, 10, 0.2);
+    EXPECT_NEAR(path.corners.back().y, 2, 0.3);
+}
+
+TEST_F(Navigation, SeparatePlatformsGiveAPartialPathEndingAtTheEdge) {
+    Platform(-15, -5, 0);
+    Platform(5, 15, 0);
+    Build();
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({-10, 0, 0}, {10, 0, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    const glm::vec3 end = path.corners.back();
+    EXPECT_GT(end.x, -6.2f) << "as far as the first platform goes";
+    EXPECT_LT(end.x, -5.f);
+}
+
+TEST_F(Navigation, SamplePositionFindsOrMissesByRadius) {
+    Platform(-5, 5, 0);
+    Build();
+    glm::vec3 found;
+    EXPECT_TRUE(NavMesh::SamplePosition({0, 1, 0}, 1.5f, found));
+    EXPECT_NEAR(found.y, 0, 0.2);
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 5, 0}, 1.f, found)) << "too high above";
+    EXPECT_FALSE(NavMesh::SamplePosition({20, 0, 0}, 3.f, found)) << "too far aside";
+    EXPECT_TRUE(NavMesh::SamplePosition({20, 0, 0}, 16.f, found));
+    EXPECT_NEAR(found.x, 4.5f, 0.2) << "the eroded edge";
+}
+
+TEST_F(Navigation, AgentReachesItsDestinationAndStops) {
+    Platform(-15, -5, 0);
+    Ramp(-5, 0, 5, 2);
+    Platform(5, 15, 2);
+    Build();
+    NavMeshAgent* agent = Agent({-10, 0, 0});
+    scene.Tick(1.f / 60);
+    ASSERT_TRUE(agent->isOnNavMesh());
+    ASSERT_TRUE(agent->SetDestination({10, 2, 0}));
+    Run(10);
+    const glm::vec3 p = agent->transform()->position();
+    EXPECT_NEAR(p.x, 10, 0.3);
+    EXPECT_NEAR(p.y, 2, 0.3);
+    EXPECT_LT(glm::length(agent->velocity()), 0.1f);
+    EXPECT_NEAR(agent->remainingDistance(), 0, 0.3);
+    // It faces the way it walked: +X.
+    EXPECT_GT(agent->transform()->forward().x, 0.9f);
+}
+
+TEST_F(Navigation, SetPathFollowsACalculatedPathWithoutSearching) {
+    Platform(-15, -5, 0);
+    Platform(5, 15, 0);
+    Build();
+    NavMeshAgent* agent = Agent({-10, 0, 0});
+    scene.Tick(1.f / 60);
+    NavMeshPath path;
+    ASSERT_TRUE(agent->CalculatePath({10, 0, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    ASSERT_TRUE(agent->SetPath(path));
+    EXPECT_TRUE(agent->hasPath());
+    EXPECT_FALSE(agent->pathPending());
+    EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathPartial);
+    Run(4);
+    EXPECT_NEAR(agent->transform()->position().x, path.corners.back().x, 0.3) << "walks to the edge";
+    agent->ResetPath();
+    EXPECT_FALSE(agent->hasPath());
+}
+
+TEST_F(Navigation, DisabledAgentsLeaveTheCrowdAndComeBack) {
+    Platform(-10, 10, 0);
+    Build();
+    NavMeshAgent* a = Agent({-5, 0, 0});
+    NavMeshAgent* b = Agent({5, 0, 2});
+    scene.Tick(1.f / 60);
+    ASSERT_TRUE(a->isOnNavMesh());
+    a->SetEnabled(false);
+    EXPECT_FALSE(a->isOnNavMesh());
+    EXPECT_FALSE(a->SetDestination({0, 0, 0}));
+    const glm::vec3 before = a->transform()->position();
+    b->SetDestination({-5, 0, 0});
+    Run(1);
+    EXPECT_EQ(a->transform()->position(), before) << "a disabled agent does not move";
+    a->SetEnabled(true);
+    EXPECT_TRUE(a->isOnNavMesh());
+    EXPECT_TRUE(a->SetDestination({0, 0, -3}));
+    Run(3);
+    EXPECT_NEAR(a->transform()->position().z, -3, 0.5);
+}
+
+TEST_F(Navigation, ChasingAMovingTargetStretchesTheCorridorInsteadOfSearching) {
+    Platform(-15, 15, 0);
+    Build();
+    NavMeshAgent* agent = Agent({-10, 0, 0});
+    scene.Tick(1.f / 60);
+    NavWorld& world = NavWorld::Of(scene);
+    world.TakeRequestWaits();
+    glm::vec3 target(10, 0, -3);
+    for (int frame = 0; frame < 240; ++frame) {
+        target.z = -3 + 6 * (frame / 240.f);  // drifts a little every frame
+        agent->SetDestination(target);
+        scene.Tick(1.f / 60);
+    }
+    const std::vector<int> waits = world.TakeRequestWaits();
+    EXPECT_LE(waits.size(), 2u) << "one search to start, not one a frame";
+    for (int w : waits) EXPECT_LE(w, 2);
+    // 4 s at up to 3.5 units/s from x = -10: it kept walking the whole time.
+    EXPECT_GT(agent->transform()->position().x, 2.f);
+}
+
+TEST_F(Navigation, MovingTheTransformTeleportsTheAgent) {
+    Platform(-10, 10, 0);
+    Build();
+    NavMeshAgent* agent = Agent({-5, 0, 0});
+    scene.Tick(1.f / 60);
+    agent->transform()->SetPosition({5, 0.2f, 3});
+    scene.Tick(1.f / 60);
+    EXPECT_NEAR(agent->transform()->position().x, 5, 0.05);
+    EXPECT_NEAR(agent->transform()->position().z, 3, 0.05);
+}
+
+TEST_F(Navigation, ANewSurfaceReplacesTheMeshAndRemovingItLeavesNone) {
+    Platform(-10, 10, 0);
+    NavMeshSurface* first = Build();
+    NavMeshAgent* agent = Agent({0, 0, 0});
+    scene.Tick(1.f / 60);
+    GameObject* other = scene.CreateGameObject("other");
+    GameObject* p = scene.CreateGameObject("far platform", other->transform());
+    p->transform()->localPosition = {100, -0.5f, 0};
+    auto* box = p->AddComponent<BoxCollider>();
+    box->size = {10, 1, 10};
+    box->walkable = true;
+    auto* second = other->AddComponent<NavMeshSurface>();
+    second->buildOnStart = false;
+    ASSERT_TRUE(second->BuildNavMesh());
+    glm::vec3 found;
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, 1, found)) << "the old mesh is gone";
+    EXPECT_TRUE(NavMesh::SamplePosition({100, 0, 0}, 1, found));
+    EXPECT_FALSE(agent->isOnNavMesh()) << "too far from the new mesh";
+    first->SetEnabled(false);
+    EXPECT_TRUE(NavMesh::exists()) << "the first surface no longer owns the mesh";
+    scene.DestroyImmediate(other);
+    EXPECT_FALSE(NavMesh::exists());
+}
+
+}  // namespace
