@@ -8,7 +8,7 @@
 #include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 
-#include "engine/platform/EngineComponents.h"
+#include "engine/setup/EngineComponents.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"

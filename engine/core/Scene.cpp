@@ -328,6 +328,7 @@ void Scene::Tick(float unscaledDelta) {
     t.time += t.deltaTime;
     ++t.frameCount;
 
+    for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->BeginFrame(*this);
     RunStarts();
 
     auto eachActive = [this](auto&& hook) {

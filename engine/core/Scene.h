@@ -5,6 +5,7 @@
 // "the scene" gets it.
 //
 // One frame (Tick), in this order:
+//   0. each system's BeginFrame (touches and gestures);
 //   1. Start of every component that is enabled and active and has not started;
 //   2. fixed steps of fixedDeltaTime, as many as the elapsed scaled time asks: FixedUpdate, then
 //      each system's FixedStep (physics and its contact callbacks);
@@ -37,6 +38,8 @@ class Scene;
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
+    // Start of a frame, after the clock moved and before any Start or Update (input, gestures).
+    virtual void BeginFrame(Scene&) {}
     virtual void FixedStep(Scene&, float /*dt*/) {}
     virtual void PostUpdate(Scene&) {}
     virtual void EndFrame(Scene&) {}

@@ -1,4 +1,4 @@
-#include "engine/platform/EngineComponents.h"
+#include "engine/setup/EngineComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/nav/NavMeshAgent.h"
