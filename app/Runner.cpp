@@ -66,6 +66,9 @@ int Run(const Options& options) {
     game::RegisterGameComponents();
 
     engine::AssetDatabase assets(options.assets);
+    // Content rendered at build time (the synthesised sounds) lives in the build folder.
+    if (std::error_code ec; std::filesystem::is_directory(CUBETAMER_GENERATED_ASSETS, ec))
+        assets.AddOverlay(CUBETAMER_GENERATED_ASSETS);
     if (options.checkContent) {
         const auto errors = assets.CheckAll();
         for (const auto& e : errors) std::cerr << "error: " << e << "\n";

@@ -253,9 +253,17 @@ std::string AssetDatabase::CheckPath(std::string_view path) {
     return {};
 }
 
+void AssetDatabase::AddOverlay(std::filesystem::path root) { _overlays.push_back(std::move(root)); }
+
 std::filesystem::path AssetDatabase::FileOf(std::string_view path,
                                             std::string_view extension) const {
-    return _root / "Resources" / (std::string(path) + std::string(extension));
+    const std::string relative = std::string(path) + std::string(extension);
+    std::error_code ec;
+    for (const auto& overlay : _overlays) {
+        std::filesystem::path file = overlay / "Resources" / relative;
+        if (std::filesystem::is_regular_file(file, ec)) return file;
+    }
+    return _root / "Resources" / relative;
 }
 
 bool AssetDatabase::Exists(std::string_view path) const {
@@ -331,18 +339,23 @@ GameObject* AssetDatabase::LoadTemplate(std::string_view path) {
 std::vector<std::string> AssetDatabase::List(std::string_view folder,
                                              std::string_view extension) const {
     std::vector<std::string> out;
-    const std::filesystem::path base = _root / "Resources";
-    const std::filesystem::path dir = folder.empty() ? base : base / std::string(folder);
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) return out;
-    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != extension) continue;
-        std::filesystem::path rel = std::filesystem::relative(it->path(), base, ec);
-        rel.replace_extension();
-        out.push_back(rel.generic_string());
+    std::vector<std::filesystem::path> roots{_root};
+    roots.insert(roots.end(), _overlays.begin(), _overlays.end());
+    for (const auto& root : roots) {
+        const std::filesystem::path base = root / "Resources";
+        const std::filesystem::path dir = folder.empty() ? base : base / std::string(folder);
+        std::error_code ec;
+        if (!std::filesystem::is_directory(dir, ec)) continue;
+        for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (!it->is_regular_file() || it->path().extension() != extension) continue;
+            std::filesystem::path rel = std::filesystem::relative(it->path(), base, ec);
+            rel.replace_extension();
+            out.push_back(rel.generic_string());
+        }
     }
     std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 

@@ -48,6 +48,9 @@ public:
     static void SetCurrent(AssetDatabase* database);
 
     const std::filesystem::path& root() const { return _root; }
+    // Another content root searched before this one for files (generated sounds, for instance,
+    // live in the build folder, not in the source tree).
+    void AddOverlay(std::filesystem::path root);
 
     // Empty when `path` is a usable asset path, else why not (absolute, "..", backslash...).
     static std::string CheckPath(std::string_view path);
@@ -104,6 +107,7 @@ private:
     nlohmann::json ReadJson(const std::filesystem::path& file, const std::string& label) const;
 
     std::filesystem::path _root;
+    std::vector<std::filesystem::path> _overlays;
     Scene _storage{Scene::Kind::Storage};
     std::unordered_map<std::string, Ref<GameObject>> _templates;
     std::unordered_map<uint64_t, std::string> _pathByRoot;

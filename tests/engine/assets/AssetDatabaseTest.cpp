@@ -311,4 +311,19 @@ TEST_F(Content, DumpShowsDeclaredFields) {
     EXPECT_EQ(dump["next"]["asset"], "D");
 }
 
+TEST_F(Content, OverlayRootsAddFilesAndAreSearchedFirst) {
+    Write("Resources/Sounds/Effects/Win.wav", "base");
+    Write("Resources/Sounds/Effects/Punch1.wav", "base");
+    const auto overlay = root / "generated";
+    std::filesystem::create_directories(overlay / "Resources/Sounds/Effects");
+    std::ofstream(overlay / "Resources/Sounds/Effects/Win.wav") << "generated";
+    std::ofstream(overlay / "Resources/Sounds/Effects/Lose.wav") << "generated";
+    AssetDatabase db(root);
+    db.AddOverlay(overlay);
+    EXPECT_EQ(db.List("Sounds/Effects", ".wav"),
+              (std::vector<std::string>{"Sounds/Effects/Lose", "Sounds/Effects/Punch1", "Sounds/Effects/Win"}));
+    EXPECT_EQ(db.FileOf("Sounds/Effects/Win", ".wav"), overlay / "Resources/Sounds/Effects/Win.wav");
+    EXPECT_EQ(db.FileOf("Sounds/Effects/Punch1", ".wav"), root / "Resources/Sounds/Effects/Punch1.wav");
+}
+
 }  // namespace
