@@ -10,22 +10,22 @@
 #include "game/core/MVBehaviour.h"
 #include "game/framework/MVManager.h"
 
-namespace game::test_support {
+namespace test_support {
 
 struct GameTestEnvironment {
     GameTestEnvironment() {
-        RegisterGameComponents();
+        game::RegisterGameComponents();
         engine::Services::SetPrefs(prefs.get());
-        MVBehaviour::ClearRegistry();
-        MVManager::instance.Reset();
+        game::MVBehaviour::ClearRegistry();
+        game::MVManager::instance.Reset();
     }
     ~GameTestEnvironment() {
         scene.reset();
         engine::Services::SetPrefs(nullptr);
-        MVBehaviour::ClearRegistry();
+        game::MVBehaviour::ClearRegistry();
     }
     std::unique_ptr<engine::PrefsStore> prefs = engine::PrefsStore::InMemory();
     std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>();
 };
 
-}  // namespace game::test_support
+}  // namespace test_support

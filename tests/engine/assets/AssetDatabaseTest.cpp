@@ -2,6 +2,8 @@
 // included), clone remapping, and the errors that broken content must give.
 #include <gtest/gtest.h>
 
+#include "tests/support/ScratchDir.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -68,21 +70,17 @@ protected:
     void SetUp() override {
         ComponentRegistry::Instance().Register<Holder>("Holder");
         ComponentRegistry::Instance().Register<Plain>("Plain");
-        static int n = 0;
-        root = std::filesystem::temp_directory_path() /
-               ("cubetamer-content-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
         std::filesystem::create_directories(root / "Resources");
         std::filesystem::create_directories(root / "Scenes");
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
-
     void Write(const std::string& path, const std::string& text) {
         const auto file = root / path;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << text;
     }
 
-    std::filesystem::path root;
+    test_support::ScratchDir scratch{"content"};
+    std::filesystem::path root = scratch.path();
 };
 
 TEST_F(Content, LoadsATemplateWithEveryKindOfField) {

@@ -1,6 +1,8 @@
 // The analytics sink: one parseable JSON object a line, whatever came before or goes wrong.
 #include <gtest/gtest.h>
 
+#include "tests/support/ScratchDir.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -41,15 +43,7 @@ private:
 
 class AnalyticsLogFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("cubetamer-analytics-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        file = dir / "analytics.jsonl";
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { file = dir / "analytics.jsonl"; }
 
     std::vector<std::string> Lines() const {
         std::ifstream in(file, std::ios::binary);
@@ -58,7 +52,8 @@ protected:
         return out;
     }
 
-    fs::path dir, file;
+    test_support::ScratchDir scratch{"analytics"};
+    fs::path dir = scratch.path(), file;
 };
 
 TEST_F(AnalyticsLogFile, TwoAppendsGiveTwoParseableLinesAndOtherValuesAreRefused) {

@@ -2,6 +2,8 @@
 // exists once resolved.
 #include <gtest/gtest.h>
 
+#include "tests/support/ScratchDir.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -62,14 +64,9 @@ private:
 
 class DataFolderOnDisk : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("cubetamer-datafolder-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-    }
-    void TearDown() override { fs::remove_all(root); }
-    fs::path root;
+    void SetUp() override { fs::remove_all(root); }
+    test_support::ScratchDir scratch{"datafolder"};
+    fs::path root = scratch.path();
 };
 
 TEST_F(DataFolderOnDisk, ResolvingFromTheEnvironmentCreatesTheFolderAndItsParents) {

@@ -2,6 +2,8 @@
 // type in the file, damage loses nothing the player had, and keys are data, never SQL.
 #include <gtest/gtest.h>
 
+#include "tests/support/ScratchDir.h"
+
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -97,15 +99,7 @@ std::string RawQuery(const fs::path& file, const std::string& sql) {
 
 class PrefsStoreFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("cubetamer-prefs-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        file = dir / "prefs.sqlite3";
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { file = dir / "prefs.sqlite3"; }
 
     // The databases moved aside from `store`, not the logs that travel with them.
     static std::vector<fs::path> MovedAside(const fs::path& store) {
@@ -120,7 +114,8 @@ protected:
         return out;
     }
 
-    fs::path dir, file;
+    test_support::ScratchDir scratch{"prefs"};
+    fs::path dir = scratch.path(), file;
 };
 
 using Value = std::variant<int, float, std::string>;

@@ -1,6 +1,8 @@
 // The catalogue: numbered loading, and which map, trainer and trader each level gets.
 #include <gtest/gtest.h>
 
+#include "tests/support/ScratchDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -27,9 +29,6 @@ namespace {
 class Catalogue : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("cubetamer-catalogue-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         for (int i = 0; i < 12; ++i) Write("Maps/Map" + std::to_string(i), "Map");
         Write("Maps/Map13", "Map");  // after a gap: never loaded
         Write("Special/Stadium", "Map");
@@ -55,7 +54,6 @@ protected:
         o->AddComponent<Game>();
         env.scene->FinishConstruction(o);
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
 
     void Write(const std::string& path, const std::string& type, const std::string& extra = "") {
         const auto file = root / "Resources" / (path + ".json");
@@ -74,7 +72,8 @@ protected:
     }
 
     test_support::GameTestEnvironment env;
-    std::filesystem::path root;
+    test_support::ScratchDir scratch{"catalogue"};
+    std::filesystem::path root = scratch.path();
     std::unique_ptr<engine::AssetDatabase> db;
     DataManager* data = nullptr;
     ResourcesManager* res = nullptr;

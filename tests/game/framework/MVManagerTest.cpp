@@ -1,6 +1,8 @@
 // Level hooks: one report per level start and end, and the count of levels started.
 #include <gtest/gtest.h>
 
+#include "tests/support/ScratchDir.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -15,9 +17,6 @@ namespace {
 class LevelHooks : public ::testing::Test {
 protected:
     void SetUp() override {
-        file = std::filesystem::temp_directory_path() /
-               ("cubetamer-analytics-" + std::to_string(::getpid()) + ".jsonl");
-        std::filesystem::remove(file);
         log = std::make_unique<engine::AnalyticsLog>(file);
         engine::Services::SetAnalytics(log.get());
         root = env.scene->CreateGameObject("MVManager")->AddComponent<MVManager>();
@@ -25,7 +24,6 @@ protected:
     void TearDown() override {
         engine::Services::SetAnalytics(nullptr);
         log.reset();
-        std::filesystem::remove(file);
     }
     std::vector<nlohmann::json> Lines() {
         std::vector<nlohmann::json> out;
@@ -35,7 +33,8 @@ protected:
     }
 
     test_support::GameTestEnvironment env;
-    std::filesystem::path file;
+    test_support::ScratchDir scratch{"levelhooks"};
+    std::filesystem::path file = scratch / "analytics.jsonl";
     std::unique_ptr<engine::AnalyticsLog> log;
     MVManager* root = nullptr;
 };
