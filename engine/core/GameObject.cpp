@@ -31,16 +31,19 @@ void GameObject::PropagateActive() {
     const bool now = _activeSelf && (!parent || parent->gameObject()->_activeInHierarchy);
     if (now == _activeInHierarchy) return;
     _activeInHierarchy = now;
-    if (_scene->live() && !_constructing && !_destroying) {
-        // Index loop: a hook may add components to this object.
-        for (size_t i = 0; i < _components.size(); ++i) {
+    // A hook may add components to this object or destroy it: index loop, and stop once gone.
+    const Ref<GameObject> self(this);
+    Scene* scene = _scene;
+    if (scene->live() && !_constructing && !_destroying) {
+        for (size_t i = 0; self && i < _components.size(); ++i) {
             Component* c = _components[i].get();
             if (now)
-                _scene->ActivateComponent(c);
+                scene->ActivateComponent(c);
             else
-                _scene->DeactivateComponent(c);
+                scene->DeactivateComponent(c);
         }
     }
+    if (!self || _destroying) return;
     // A hook above may have moved or destroyed children; walk what is there now.
     std::vector<Ref<GameObject>> children;
     children.reserve(_transform->children().size());

@@ -86,24 +86,26 @@ void Scene::FinishConstruction(GameObject* root) {
     }
     if (!live()) return;
     for (auto& ref : tree) {
-        GameObject* o = ref.Get();
-        if (!o || !o->_activeInHierarchy || o->_destroying) continue;
-        for (size_t i = 0; i < o->_components.size(); ++i)
+        for (size_t i = 0;; ++i) {
+            GameObject* o = ref.Get();  // a hook may have destroyed it
+            if (!o || !o->_activeInHierarchy || o->_destroying || i >= o->_components.size()) break;
             ActivateComponent(o->_components[i].get());
+        }
     }
 }
 
 void Scene::ActivateComponent(Component* c) {
     if (c->_destroying) return;
     if (dynamic_cast<Transform*>(c)) return;
+    const Ref<Component> alive(c);
     if (!c->_awake) {
         c->_awake = true;
         c->_behaviourIndex = _behaviours.size();
         _behaviours.push_back(c);
         ++_unstarted;
         c->Awake();
-        // Awake may have deactivated, disabled or destroyed it.
-        if (c->_destroying || !c->_gameObject->_activeInHierarchy) return;
+        // Awake may have deactivated, disabled or destroyed it (even at once, object and all).
+        if (!alive || c->_destroying || !c->_gameObject->_activeInHierarchy) return;
     }
     if (c->_enabled && !c->_enableCalled) {
         c->_enableCalled = true;
@@ -265,8 +267,12 @@ void Scene::FreeObject(GameObject* object) {
 void Scene::Quit() {
     if (_quitting) return;
     _quitting = true;
-    for (GameObject* o : AllObjects())
-        for (size_t i = 0; i < o->_components.size(); ++i) {
+    const std::vector<GameObject*> all = AllObjects();
+    const std::vector<Ref<GameObject>> objects(all.begin(), all.end());
+    for (const auto& ref : objects)
+        for (size_t i = 0;; ++i) {
+            GameObject* o = ref.Get();  // a quit hook may destroy objects
+            if (!o || i >= o->_components.size()) break;
             Component* c = o->_components[i].get();
             if (c->_awake && !c->_destroying) c->OnApplicationQuit();
         }

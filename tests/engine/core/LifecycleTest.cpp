@@ -163,6 +163,57 @@ TEST_F(Lifecycle, InstantiateRunsHooksAsForAnyNewObject) {
     EXPECT_EQ(journal, (std::vector<std::string>{"tpl.Awake", "tpl.OnEnable"}));
 }
 
+// A placeholder that replaces itself while it is created, as level templates do.
+class SelfRemover : public Component {
+public:
+    void Awake() override {
+        journal.push_back("remover.Awake");
+        scene()->DestroyImmediate(gameObject());
+    }
+    void OnApplicationQuit() override {}
+};
+
+TEST_F(Lifecycle, AComponentMayDestroyItsOwnObjectAtOnceWhileTheTreeWakes) {
+    GameObject* root = scene.CreateUnderConstruction("root");
+    GameObject* placeholder = scene.CreateUnderConstruction("placeholder", root->transform());
+    placeholder->AddComponent<SelfRemover>();
+    AddProbe(placeholder, "after");  // never wakes: its object is gone first
+    GameObject* sibling = scene.CreateUnderConstruction("sibling", root->transform());
+    AddProbe(sibling, "sibling");
+    scene.FinishConstruction(root);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"remover.Awake", "sibling.Awake", "sibling.OnEnable"}));
+    EXPECT_EQ(root->transform()->childCount(), 1);
+
+    // The same through activation.
+    journal.clear();
+    GameObject* hidden = scene.CreateGameObject("hidden");
+    hidden->SetActive(false);
+    hidden->AddComponent<SelfRemover>();
+    AddProbe(hidden, "hidden");
+    Ref<GameObject> ref(hidden);
+    hidden->SetActive(true);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(journal, (std::vector<std::string>{"remover.Awake"}));
+}
+
+class QuitDestroyer : public Component {
+public:
+    Ref<GameObject> victim;
+    void OnApplicationQuit() override {
+        if (GameObject* v = victim.Get()) scene()->DestroyImmediate(v);
+    }
+};
+
+TEST_F(Lifecycle, AQuitHookMayDestroyOtherObjects) {
+    GameObject* a = scene.CreateGameObject("a");
+    GameObject* b = scene.CreateGameObject("b");
+    a->AddComponent<QuitDestroyer>()->victim = Ref<GameObject>(b);
+    b->AddComponent<QuitDestroyer>();
+    scene.Quit();
+    EXPECT_TRUE(scene.roots().empty());
+}
+
 TEST(Refs, ReadAsNoneAfterDestructionEvenWhenTheSlotIsReused) {
     Scene scene;
     GameObject* a = scene.CreateGameObject("a");
