@@ -254,7 +254,7 @@ void Scene::DestroyTree(GameObject* root) {
 }
 
 void Scene::FreeObject(GameObject* object) {
-    for (auto& system : _systems) system->OnObjectDestroyed(*object);
+    for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnObjectDestroyed(*object);
     for (auto& c : object->_components) RemoveBehaviour(c.get());
     const size_t index = object->_sceneIndex;
     if (index != _objects.size() - 1) {
@@ -351,12 +351,12 @@ void Scene::Tick(float unscaledDelta) {
     while (_fixedAccumulator >= t.fixedDeltaTime - 1e-7 && t.fixedDeltaTime > 0) {
         _fixedAccumulator -= t.fixedDeltaTime;
         eachActive([](Component* c) { c->FixedUpdate(); });
-        for (auto& s : _systems) s->FixedStep(*this, t.fixedDeltaTime);
+        for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->FixedStep(*this, t.fixedDeltaTime);
     }
 
     eachActive([](Component* c) { c->Update(); });
     RunRoutines();
-    for (auto& s : _systems) s->PostUpdate(*this);
+    for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->PostUpdate(*this);
     eachActive([](Component* c) { c->LateUpdate(); });
 
     // End of frame: deferred destructions, including those requested by OnDestroy hooks.
@@ -376,7 +376,7 @@ void Scene::Tick(float unscaledDelta) {
         for (size_t i = 0; i < _behaviours.size(); ++i) _behaviours[i]->_behaviourIndex = i;
         _nullBehaviours = 0;
     }
-    for (auto& s : _systems) s->EndFrame(*this);
+    for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->EndFrame(*this);
 }
 
 void Destroy(GameObject* object) {

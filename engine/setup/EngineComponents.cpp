@@ -1,6 +1,7 @@
 #include "engine/setup/EngineComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/graphics/GraphicsComponents.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
@@ -17,6 +18,7 @@ void RegisterEngineComponents() {
     r.Register<MeshCollider>("MeshCollider");
     r.Register<NavMeshSurface>("NavMeshSurface");
     r.Register<NavMeshAgent>("NavMeshAgent");
+    RegisterGraphicsComponents();
 }
 
 }  // namespace engine

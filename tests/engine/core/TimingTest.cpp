@@ -178,4 +178,24 @@ TEST(FrameLoop, FixedStepsFollowScaledTime) {
     EXPECT_NEAR(scene.time().time, 1.0, 1e-4);
 }
 
+TEST(FrameLoop, ASystemMayBeAddedFromInsideAnotherSystemsStep) {
+    // A contact callback (inside the physics step) is often where the first tween of a scene
+    // starts, which creates the tween system.
+    struct Late : SceneSystem {
+        int steps = 0;
+        void FixedStep(Scene&, float) override { ++steps; }
+    };
+    struct Spawner : SceneSystem {
+        Late* late = nullptr;
+        void FixedStep(Scene& scene, float) override {
+            for (int i = 0; i < 8 && !late; ++i) late = scene.AddSystem(std::make_unique<Late>());
+        }
+    };
+    Scene scene;
+    auto* spawner = scene.AddSystem(std::make_unique<Spawner>());
+    for (int i = 0; i < 5; ++i) scene.Tick(0.02f);
+    ASSERT_NE(spawner->late, nullptr);
+    EXPECT_GE(spawner->late->steps, 4);
+}
+
 }  // namespace

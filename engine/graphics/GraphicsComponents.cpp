@@ -1,0 +1,15 @@
+#include "engine/graphics/GraphicsComponents.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/SpriteRenderer.h"
+
+namespace engine {
+
+void RegisterGraphicsComponents() {
+    auto& r = ComponentRegistry::Instance();
+    r.Register<MeshRenderer>("MeshRenderer");
+    r.Register<SpriteRenderer>("SpriteRenderer");
+}
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#include "engine/graphics/Material.h"
+
+#include "engine/assets/FieldVisitor.h"
+
+namespace engine {
+
+void Material::Fields(FieldVisitor& v) {
+    v("color", color);
+    v("lit", lit);
+    v("transparent", transparent);
+    v("texture", texture);
+}
+
+}  // namespace engine
