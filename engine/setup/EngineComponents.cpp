@@ -1,6 +1,8 @@
 #include "engine/setup/EngineComponents.h"
 
+#include "engine/anim/AnimComponents.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/fx/FxComponents.h"
 #include "engine/graphics/GraphicsComponents.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
@@ -19,6 +21,8 @@ void RegisterEngineComponents() {
     r.Register<NavMeshSurface>("NavMeshSurface");
     r.Register<NavMeshAgent>("NavMeshAgent");
     RegisterGraphicsComponents();
+    RegisterAnimComponents();
+    RegisterFxComponents();
 }
 
 }  // namespace engine
