@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/assets/ContentError.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -14,6 +15,15 @@ namespace engine {
 void Animator::Fields(FieldVisitor& v) {
     v("controller", controller);
     v("speed", speed);
+}
+
+void Animator::CheckContent(std::vector<std::string>& errors) const {
+    if (controller.empty()) return;
+    try {
+        AnimatorController::Load(controller);
+    } catch (const ContentError& e) {
+        errors.push_back(e.what());
+    }
 }
 
 void Animator::Awake() {

@@ -38,6 +38,9 @@ public:
     float speed = 1.f;       // multiplies playback; 0 (or less) freezes it
 
     void Fields(FieldVisitor& v) override;
+    // The controller asset must load: a broken one is reported by the content check.
+    void CheckContent(std::vector<std::string>& errors) const override;
+
     // Reads the controller; throws ContentError when it is missing or broken.
     void Awake() override;
     void Update() override;

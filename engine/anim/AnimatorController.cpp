@@ -359,8 +359,14 @@ private:
     AnimatorController* _c = nullptr;
 };
 
+// Controllers carry a second extension, so that the content check does not take them for
+// templates: the asset path "Anim/Hero" is the file Resources/Anim/Hero.controller.json.
+std::string FileAssetOf(std::string_view path) {
+    return std::string(path) + ".controller";
+}
+
 std::string LabelOf(std::string_view path) {
-    return "Resources/" + std::string(path) + ".json";
+    return "Resources/" + FileAssetOf(path) + ".json";
 }
 
 }  // namespace
@@ -414,8 +420,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_v
     // Keyed by the file itself and its modification time: several databases (tests, overlays)
     // may hold the same asset path, and an edited file must be read again.
     std::error_code ec;
-    std::filesystem::path file = db->FileOf(path, ".json");
-    if (!std::filesystem::is_regular_file(file, ec)) file = db->FileOf(path, ".txt");
+    const std::filesystem::path file = db->FileOf(FileAssetOf(path), ".json");
     const auto stamp = std::filesystem::last_write_time(file, ec);
     struct Cached {
         std::filesystem::file_time_type stamp;
@@ -428,9 +433,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_v
         if (it != cache.end() && it->second.stamp == stamp) return it->second.controller;
     }
 
-    std::optional<std::string> text = db->ReadText(path);
+    std::optional<std::string> text = db->ReadText(FileAssetOf(path));
     if (!text) throw ContentError(LabelOf(path), "", "no animator controller at this path");
-    auto controller = Parse(*text, "Resources/" + std::string(path) + file.extension().string());
+    auto controller = Parse(*text, LabelOf(path));
     if (!ec) cache[key] = {stamp, controller};
     return controller;
 }

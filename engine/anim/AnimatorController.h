@@ -1,5 +1,6 @@
 // AnimatorController: the state machine an Animator plays, read from a JSON text asset under
-// assets/Resources and checked once when it is read. It owns only immutable data (parameters,
+// assets/Resources (asset path "Anim/Hero" = file Anim/Hero.controller.json) and checked once
+// when it is read. It owns only immutable data (parameters,
 // states, transitions, animation events); the playing state lives in each Animator, so one
 // controller is shared by every object that names it.
 //

@@ -253,7 +253,9 @@ std::string AssetDatabase::CheckPath(std::string_view path) {
     return {};
 }
 
-void AssetDatabase::AddOverlay(std::filesystem::path root) { _overlays.push_back(std::move(root)); }
+void AssetDatabase::AddOverlay(std::filesystem::path root) {
+    _overlays.push_back(std::move(root));
+}
 
 std::filesystem::path AssetDatabase::FileOf(std::string_view path,
                                             std::string_view extension) const {
@@ -434,6 +436,7 @@ std::vector<std::string> AssetDatabase::CheckAll() {
                 FieldCollector fields;
                 c->Fields(fields);
                 CheckFields(fields.entries, ctx);
+                c->CheckContent(ctx.errors);
             }
             for (Transform* child : o->transform()->children())
                 stack.push_back(child->gameObject());
@@ -441,6 +444,9 @@ std::vector<std::string> AssetDatabase::CheckAll() {
         errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
     };
     for (const std::string& path : List("")) {
+        // A second extension (Hero.controller.json) marks a text asset of another kind: the
+        // component that reads it checks it (Component::CheckContent).
+        if (path.substr(path.rfind('/') + 1).find('.') != std::string::npos) continue;
         try {
             if (GameObject* root = LoadTemplate(path)) checkTree(root, path);
         } catch (const ContentError& e) {

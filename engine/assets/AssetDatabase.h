@@ -13,6 +13,8 @@
 // Field values: see FieldVisitor.h. {"ref": "Body/Top"} points at an object of the same file by
 // path from the file's root; {"asset": "Monsters/Monster4"} at another template, resolved lazily.
 // Scene files: { "objects": [ <node>, ... ] }, refs starting with a root's name.
+// JSON files whose name has a second extension (Hero.controller.json) are not templates but text
+// assets read by the code that owns them.
 //
 // Templates are loaded once and kept, as objects of a storage scene that never runs hooks.
 // Broken content raises ContentError naming the file and the JSON pointer.

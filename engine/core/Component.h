@@ -71,6 +71,9 @@ public:
     virtual void Fields(FieldVisitor&) {}
     // Operations callable by name (delayed calls, animation events).
     virtual void Operations(OperationList&) {}
+    // Content this component reads itself (beyond its declared fields), checked up front by the
+    // content check: errors are appended to `errors`.
+    virtual void CheckContent(std::vector<std::string>& /*errors*/) const {}
 
     // Calls the operation `name`; false when this component has none of that name.
     bool CallOperation(std::string_view name);

@@ -552,7 +552,7 @@ protected:
 };
 
 TEST_F(AnimatorAssets, AnAnimatorPlaysTheControllerItsTemplateNames) {
-    Write("Anim/Hero.json", HERO);
+    Write("Anim/Hero.controller.json", HERO);
     Write("Hero.json", R"({"name": "Hero", "components": [
                              {"type": "Animator", "controller": "Anim/Hero", "speed": 2}]})");
     GameObject* hero = Instantiate(assets.LoadTemplate("Hero"), nullptr);
@@ -566,13 +566,13 @@ TEST_F(AnimatorAssets, AnAnimatorPlaysTheControllerItsTemplateNames) {
 }
 
 TEST_F(AnimatorAssets, ABrokenControllerFailsAtAwakeNamingTheFileAndPlace) {
-    Write("Anim/Broken.json", R"({"states": [{"name": "A", "duration": 1,
+    Write("Anim/Broken.controller.json", R"({"states": [{"name": "A", "duration": 1,
         "transitions": [{"to": "A", "conditions": [{"parameter": "jump"}]}]}]})");
     try {
         Wake("Anim/Broken");
         FAIL() << "accepted";
     } catch (const ContentError& e) {
-        EXPECT_EQ(e.file(), "Resources/Anim/Broken.json");
+        EXPECT_EQ(e.file(), "Resources/Anim/Broken.controller.json");
         EXPECT_EQ(e.jsonPath(), "/states/0/transitions/0/conditions/0/parameter");
     }
 }
@@ -587,14 +587,24 @@ TEST_F(AnimatorAssets, AMissingControllerFailsAtAwakeNamingThePath) {
 }
 
 TEST_F(AnimatorAssets, AnEditedControllerIsReadAgain) {
-    Write("Anim/Hero.json", R"({"states": [{"name": "First", "duration": 1}]})");
+    Write("Anim/Hero.controller.json", R"({"states": [{"name": "First", "duration": 1}]})");
     EXPECT_TRUE(Wake("Anim/Hero")->IsInState("First"));
-    Write("Anim/Hero.json", R"({"states": [{"name": "Second", "duration": 1}]})");
+    Write("Anim/Hero.controller.json", R"({"states": [{"name": "Second", "duration": 1}]})");
     // Make sure the edit carries a different modification time.
     std::filesystem::last_write_time(
-        dir / "Resources/Anim/Hero.json",
+        dir / "Resources/Anim/Hero.controller.json",
         std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
     EXPECT_TRUE(Wake("Anim/Hero")->IsInState("Second"));
+}
+
+TEST_F(AnimatorAssets, TheContentCheckReportsABrokenControllerBeforeAnythingWakes) {
+    Write("Anim/Broken.controller.json",
+          R"({"states": [{"name": "A", "duration": 1}], "defaultState": "B"})");
+    Write("Hero.json", R"({"components": [{"type": "Animator", "controller": "Anim/Broken"}]})");
+    const auto errors = assets.CheckAll();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Resources/Anim/Broken.controller.json"), std::string::npos)
+        << errors[0];
 }
 
 }  // namespace
