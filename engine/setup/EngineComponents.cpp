@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimComponents.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/camera/CameraComponents.h"
 #include "engine/fx/FxComponents.h"
 #include "engine/graphics/GraphicsComponents.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -23,6 +24,7 @@ void RegisterEngineComponents() {
     RegisterGraphicsComponents();
     RegisterAnimComponents();
     RegisterFxComponents();
+    RegisterCameraComponents();
 }
 
 }  // namespace engine
