@@ -5,10 +5,12 @@
 #include "engine/camera/CameraComponents.h"
 #include "engine/fx/FxComponents.h"
 #include "engine/graphics/GraphicsComponents.h"
+#include "engine/input/InputComponents.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/UiComponents.h"
 
 namespace engine {
 
@@ -25,6 +27,8 @@ void RegisterEngineComponents() {
     RegisterAnimComponents();
     RegisterFxComponents();
     RegisterCameraComponents();
+    RegisterInputComponents();
+    RegisterUiComponents();
 }
 
 }  // namespace engine

@@ -1,0 +1,43 @@
+// Canvas: the root of a user-interface tree. A root canvas covers the whole screen and maps the
+// layout's reference resolution (1248 x 2688 by default) to the screen size of the moment
+// (Services::ScreenWidth/Height): the scale factor follows the width, the height, or a blend of
+// the two (matchWidthOrHeight 0 = width, 1 = height, blended in log space so that halving one side
+// and doubling the other cancel out). Widgets below it size and place themselves in reference
+// units; their pixels are reference units times the scale factor.
+//
+// Root canvases are hit-tested in sortingOrder (higher on top; equal orders: the canvas enabled
+// later is on top). A canvas below another canvas is part of its parent: its own sortingOrder
+// and scaling are not used.
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Canvas final : public Component {
+public:
+    static constexpr float REFERENCE_WIDTH = 1248.f;
+    static constexpr float REFERENCE_HEIGHT = 2688.f;
+
+    glm::vec2 referenceResolution{REFERENCE_WIDTH, REFERENCE_HEIGHT};
+    float matchWidthOrHeight = 0.f;  // 0 matches width, 1 height
+    int sortingOrder = 0;
+
+    void Fields(FieldVisitor& v) override;
+    // Reports a resolution or match value that cannot scale anything.
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Screen pixels per reference unit, for the current screen size. 1 when the reference
+    // resolution is unusable.
+    float scaleFactor() const;
+    // No enabled canvas above this one.
+    bool isRootCanvas() const;
+    // The top-most canvas of this tree (this one when it is a root).
+    const Canvas* rootCanvas() const;
+};
+
+}  // namespace engine

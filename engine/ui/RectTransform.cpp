@@ -1,0 +1,79 @@
+#include "engine/ui/RectTransform.h"
+
+#include <spdlog/spdlog.h>
+
+#include "engine/assets/FieldVisitor.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Services.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+namespace {
+
+RectTransform::Placement Screen(float scale) {
+    return {{{0.f, 0.f},
+             {static_cast<float>(Services::ScreenWidth()),
+              static_cast<float>(Services::ScreenHeight())}},
+            {scale, scale}};
+}
+
+const Canvas* RootCanvasOn(const GameObject& object) {
+    for (Canvas* c : object.GetComponents<Canvas>())
+        if (c->enabled() && c->isRootCanvas()) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+void RectTransform::Fields(FieldVisitor& v) {
+    v("anchorMin", anchorMin);
+    v("anchorMax", anchorMax);
+    v("pivot", pivot);
+    v("anchoredPosition", anchoredPosition);
+    v("sizeDelta", sizeDelta);
+}
+
+void RectTransform::Awake() {
+    if (anchorMin.x > anchorMax.x || anchorMin.y > anchorMax.y)
+        spdlog::error("RectTransform on '{}': anchorMin ({}, {}) lies above anchorMax ({}, {})",
+                      transform()->Path(), anchorMin.x, anchorMin.y, anchorMax.x, anchorMax.y);
+}
+
+RectTransform::Placement RectTransform::PlacementOf(const GameObject& object) {
+    if (const Canvas* canvas = RootCanvasOn(object)) return Screen(canvas->scaleFactor());
+    if (auto* rt = object.GetComponent<RectTransform>()) return rt->Place();
+    const Transform* parent = object.transform()->parent();
+    return parent ? PlacementOf(*parent->gameObject()) : Screen(1.f);
+}
+
+RectTransform::Placement RectTransform::Place() const {
+    if (const Canvas* canvas = RootCanvasOn(*gameObject())) return Screen(canvas->scaleFactor());
+    const Transform* parentTransform = transform()->parent();
+    const Placement parent =
+        parentTransform ? PlacementOf(*parentTransform->gameObject()) : Screen(1.f);
+    const glm::vec2 scale{transform()->localScale.x, transform()->localScale.y};
+    const glm::vec2 offset =
+        anchoredPosition + glm::vec2{transform()->localPosition.x, transform()->localPosition.y};
+
+    const glm::vec2 anchorLow = parent.rect.min + anchorMin * parent.rect.size;
+    const glm::vec2 anchorSpan = (anchorMax - anchorMin) * parent.rect.size;
+    const glm::vec2 size = (anchorSpan + sizeDelta * parent.unit) * scale;
+    const glm::vec2 pivotPoint = anchorLow + anchorSpan * pivot + offset * parent.unit;
+    return {{pivotPoint - size * pivot, size}, parent.unit * scale};
+}
+
+Rect RectTransform::screenRect() const {
+    return Place().rect;
+}
+
+glm::vec2 RectTransform::pixelsPerUnit() const {
+    return Place().unit;
+}
+
+glm::vec2 RectTransform::localSize() const {
+    const Placement p = Place();
+    return {p.unit.x != 0.f ? p.rect.size.x / p.unit.x : 0.f,
+            p.unit.y != 0.f ? p.rect.size.y / p.unit.y : 0.f};
+}
+
+}  // namespace engine

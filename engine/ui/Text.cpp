@@ -1,0 +1,22 @@
+#include "engine/ui/Text.h"
+
+#include <spdlog/spdlog.h>
+
+#include "engine/assets/FieldVisitor.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+void Text::Fields(FieldVisitor& v) {
+    AGraphic::Fields(v);
+    v("text", text);
+    v("fontSize", fontSize);
+    v("alignment", alignment);
+}
+
+void Text::Awake() {
+    if (fontSize <= 0)
+        spdlog::error("Text on '{}': fontSize {} must be positive", transform()->Path(), fontSize);
+}
+
+}  // namespace engine

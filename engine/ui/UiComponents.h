@@ -1,0 +1,7 @@
+// Registers the user-interface components (Canvas, RectTransform, Image, Text, Button, Outline,
+// HorizontalLayoutGroup, GridLayoutGroup) with the content registry under their C++ names.
+#pragma once
+
+namespace engine {
+void RegisterUiComponents();
+}
