@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimComponents.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/camera/CameraComponents.h"
 #include "engine/fx/FxComponents.h"
 #include "engine/graphics/GraphicsComponents.h"
@@ -29,6 +30,7 @@ void RegisterEngineComponents() {
     RegisterCameraComponents();
     RegisterInputComponents();
     RegisterUiComponents();
+    RegisterAudioComponents();
 }
 
 }  // namespace engine

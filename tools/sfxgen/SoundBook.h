@@ -1,0 +1,323 @@
+// SoundBook: the parameter file of sfxgen read into sounds, and their rendering. The file holds
+//   { "sampleRate": 44100, "peak": 0.89,
+//     "effects": { "<name>": { "layers": [ <layer>, ... ] }, ... },
+//     "musics":  { "<name>": { "bpm": 120, "beatsPerBar": 4, "bars": 16,
+//                              "tracks": [ { "voice": <layer>, "step": 0.5, "gate": 0.8,
+//                                            "notes": "C4 - E4 . x ..." }, ... ] } } }
+// A layer's keys are those of sfxgen::Layer ("freq" and "freqEnd" take Hz or a note name). In a
+// track, each token of `notes` is one step of `step` beats: a note name starts a note, "x" a hit
+// at the voice's own frequency, "-" holds the previous note one step longer, "." is a rest. A
+// pattern repeats to fill the loop and must fit it a whole number of times.
+//
+// Every rendered sound is scaled so its loudest sample sits at `peak`: nothing clips and nothing
+// defined comes out silent. Broken parameters throw std::runtime_error naming the place
+// ("effects/Win/layers/1: unknown key 'frq'").
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/sfxgen/Synth.h"
+
+namespace sfxgen {
+
+struct Track {
+    Layer voice;
+    float step = 0.5f;  // beats
+    float gate = 0.8f;  // fraction of a note's steps held before its release
+    std::vector<std::string> notes;
+};
+
+struct Sound {
+    std::string name;
+    bool music = false;
+    std::vector<Layer> layers;  // effects
+    float bpm = 120.f;          // musics
+    int beatsPerBar = 4;
+    int bars = 8;
+    std::vector<Track> tracks;
+    float peak = 0.f;  // 0: the book's
+
+    float LoopSeconds() const { return float(bars * beatsPerBar) * 60.f / bpm; }
+};
+
+class SoundBook {
+public:
+    int sampleRate = 44100;
+    float peak = 0.89f;
+    std::vector<Sound> sounds;
+
+    static SoundBook Parse(const nlohmann::json& root) {
+        SoundBook book;
+        Expect(root.is_object(), "", "the file must hold an object");
+        for (auto& [key, value] : root.items()) {
+            if (key == "sampleRate") {
+                book.sampleRate = int(Number(value, key));
+                Expect(book.sampleRate >= 8000 && book.sampleRate <= 96000, key,
+                       "must be between 8000 and 96000");
+            } else if (key == "peak") {
+                book.peak = Number(value, key);
+                Expect(book.peak > 0.f && book.peak <= 1.f, key, "must be in (0, 1]");
+            } else if (key == "effects" || key == "musics") {
+                Expect(value.is_object(), key, "must be an object of named sounds");
+                for (auto& [name, def] : value.items())
+                    book.sounds.push_back(ParseSound(name, key == "musics", def, key + "/" + name));
+            } else if (key != "comment") {
+                Fail(key, "unknown key");
+            }
+        }
+        std::set<std::string> names;
+        for (const Sound& s : book.sounds)
+            Expect(names.insert(s.name).second, s.name, "the name is used twice");
+        return book;
+    }
+
+    // Mono samples of `sound`, scaled to the peak.
+    std::vector<float> Render(const Sound& sound) const {
+        Synth synth(sampleRate);
+        std::vector<float> out;
+        if (!sound.music) {
+            for (const Layer& l : sound.layers) synth.Mix(l, out);
+        } else {
+            const float beat = 60.f / sound.bpm;
+            out.assign(size_t(std::lround(sound.LoopSeconds() * float(sampleRate))), 0.f);
+            for (const Track& track : sound.tracks) {
+                const size_t loopSteps =
+                    size_t(std::lround(sound.bars * sound.beatsPerBar / track.step));
+                for (size_t i = 0; i < loopSteps; ++i) {
+                    const std::string& token = track.notes[i % track.notes.size()];
+                    if (token == "-" || token == ".") continue;
+                    size_t held = 1;
+                    while (held < loopSteps && track.notes[(i + held) % track.notes.size()] == "-")
+                        ++held;
+                    Layer note = track.voice;
+                    if (token != "x") {
+                        const float f = NoteFrequency(token);
+                        if (note.frequencyEnd > 0.f && note.frequency > 0.f)
+                            note.frequencyEnd *= f / note.frequency;
+                        note.frequency = f;
+                    }
+                    note.start = float(i) * track.step * beat;
+                    note.length = float(held) * track.step * beat * track.gate;
+                    note.seed = track.voice.seed + uint32_t(i) * 7919u;
+                    synth.Mix(note, out, true);
+                }
+            }
+        }
+        float loudest = 0.f;
+        for (float s : out) loudest = std::max(loudest, std::abs(s));
+        const float target = sound.peak > 0.f ? sound.peak : peak;
+        if (loudest > 0.f)
+            for (float& s : out) s *= target / loudest;
+        return out;
+    }
+
+private:
+    [[noreturn]] static void Fail(const std::string& where, const std::string& what) {
+        throw std::runtime_error(where.empty() ? what : where + ": " + what);
+    }
+    static void Expect(bool ok, const std::string& where, const std::string& what) {
+        if (!ok) Fail(where, what);
+    }
+    static float Number(const nlohmann::json& v, const std::string& where) {
+        Expect(v.is_number(), where, "expected a number");
+        const float f = v.get<float>();
+        Expect(std::isfinite(f), where, "expected a finite number");
+        return f;
+    }
+    static float NonNegative(const nlohmann::json& v, const std::string& where) {
+        const float f = Number(v, where);
+        Expect(f >= 0.f, where, "must not be negative");
+        return f;
+    }
+    static float Frequency(const nlohmann::json& v, const std::string& where) {
+        if (v.is_string()) {
+            const float f = NoteFrequency(v.get<std::string>());
+            Expect(f > 0.f, where, "'" + v.get<std::string>() + "' is no note name");
+            return f;
+        }
+        return NonNegative(v, where);
+    }
+
+    static Wave ParseWave(const nlohmann::json& v, const std::string& where) {
+        static const std::map<std::string, Wave> waves{{"sine", Wave::Sine},
+                                                       {"square", Wave::Square},
+                                                       {"saw", Wave::Saw},
+                                                       {"triangle", Wave::Triangle},
+                                                       {"noise", Wave::Noise}};
+        Expect(v.is_string(), where, "expected a wave name");
+        auto it = waves.find(v.get<std::string>());
+        Expect(it != waves.end(), where,
+               "unknown wave '" + v.get<std::string>() + "' (sine, square, saw, triangle, noise)");
+        return it->second;
+    }
+
+    enum class Range { NonNegative, Unit, InsideUnit, BelowOne };
+
+    // The plain number keys of a layer and the values each accepts.
+    struct NumberKey {
+        const char* key;
+        float Layer::*field;
+        Range range;
+    };
+    static constexpr NumberKey NUMBER_KEYS[] = {
+        {"start", &Layer::start, Range::NonNegative},
+        {"length", &Layer::length, Range::NonNegative},
+        {"slideCurve", &Layer::slideCurve, Range::NonNegative},
+        {"duty", &Layer::duty, Range::InsideUnit},
+        {"attack", &Layer::attack, Range::NonNegative},
+        {"decay", &Layer::decay, Range::NonNegative},
+        {"sustain", &Layer::sustain, Range::Unit},
+        {"release", &Layer::release, Range::NonNegative},
+        {"gain", &Layer::gain, Range::NonNegative},
+        {"vibratoRate", &Layer::vibratoRate, Range::NonNegative},
+        {"vibratoDepth", &Layer::vibratoDepth, Range::NonNegative},
+        {"arpeggioRate", &Layer::arpeggioRate, Range::NonNegative},
+        {"lowpass", &Layer::lowpass, Range::NonNegative},
+        {"lowpassEnd", &Layer::lowpassEnd, Range::NonNegative},
+        {"highpass", &Layer::highpass, Range::NonNegative},
+        {"echoDelay", &Layer::echoDelay, Range::NonNegative},
+        {"echoFeedback", &Layer::echoFeedback, Range::BelowOne},
+    };
+
+    static float Ranged(const nlohmann::json& v, Range range, const std::string& where) {
+        const float f = Number(v, where);
+        switch (range) {
+            case Range::NonNegative:
+                Expect(f >= 0.f, where, "must not be negative");
+                break;
+            case Range::Unit:
+                Expect(f >= 0.f && f <= 1.f, where, "must be between 0 and 1");
+                break;
+            case Range::InsideUnit:
+                Expect(f > 0.f && f < 1.f, where, "must be strictly between 0 and 1");
+                break;
+            case Range::BelowOne:
+                Expect(f >= 0.f && f < 1.f, where, "must be in [0, 1)");
+                break;
+        }
+        return f;
+    }
+
+    static Layer ParseLayer(const nlohmann::json& j, const std::string& where) {
+        Expect(j.is_object(), where, "a layer must be an object");
+        Layer l;
+        for (auto& [key, v] : j.items()) {
+            const std::string at = where + "/" + key;
+            const auto number = std::find_if(std::begin(NUMBER_KEYS), std::end(NUMBER_KEYS),
+                                             [&](const NumberKey& k) { return key == k.key; });
+            if (number != std::end(NUMBER_KEYS)) {
+                l.*(number->field) = Ranged(v, number->range, at);
+            } else if (key == "wave") {
+                l.wave = ParseWave(v, at);
+            } else if (key == "freq") {
+                l.frequency = Frequency(v, at);
+            } else if (key == "freqEnd") {
+                l.frequencyEnd = Frequency(v, at);
+            } else if (key == "arpeggio") {
+                Expect(v.is_array(), at, "expected an array of semitone offsets");
+                for (const auto& e : v) l.arpeggio.push_back(Number(e, at));
+            } else if (key == "seed") {
+                Expect(v.is_number_unsigned(), at, "expected a whole positive number");
+                l.seed = v.get<uint32_t>();
+            } else {
+                Fail(at, "unknown key");
+            }
+        }
+        // A zero attack or decay would divide by zero in the envelope.
+        l.attack = std::max(l.attack, 0.0005f);
+        l.decay = std::max(l.decay, 0.0005f);
+        return l;
+    }
+
+    static Track ParseTrack(const nlohmann::json& j, const std::string& where) {
+        Expect(j.is_object(), where, "a track must be an object");
+        Track t;
+        for (auto& [key, v] : j.items()) {
+            const std::string at = where + "/" + key;
+            if (key == "voice") {
+                t.voice = ParseLayer(v, at);
+            } else if (key == "step") {
+                t.step = Number(v, at);
+                Expect(t.step > 0.f, at, "must be above 0");
+            } else if (key == "gate") {
+                t.gate = Number(v, at);
+                Expect(t.gate > 0.f && t.gate <= 1.f, at, "must be in (0, 1]");
+            } else if (key == "notes") {
+                Expect(v.is_string(), at, "expected a string of steps");
+                std::istringstream in(v.get<std::string>());
+                for (std::string token; in >> token;) {
+                    Expect(
+                        token == "-" || token == "." || token == "x" || NoteFrequency(token) > 0.f,
+                        at, "'" + token + "' is neither a note, x, - nor .");
+                    t.notes.push_back(token);
+                }
+                Expect(!t.notes.empty(), at, "no steps");
+            } else {
+                Fail(at, "unknown key");
+            }
+        }
+        Expect(!t.notes.empty(), where, "a track needs notes");
+        return t;
+    }
+
+    static Sound ParseSound(const std::string& name, bool music, const nlohmann::json& j,
+                            const std::string& where) {
+        Expect(!name.empty() && name.find('/') == std::string::npos, where,
+               "a sound name must be a plain file name");
+        Expect(j.is_object(), where, "a sound must be an object");
+        Sound s;
+        s.name = name;
+        s.music = music;
+        for (auto& [key, v] : j.items()) {
+            const std::string at = where + "/" + key;
+            if (key == "peak") {
+                s.peak = Number(v, at);
+                Expect(s.peak > 0.f && s.peak <= 1.f, at, "must be in (0, 1]");
+            } else if (key == "comment") {
+            } else if (!music && key == "layers") {
+                Expect(v.is_array() && !v.empty(), at, "expected a non-empty array of layers");
+                for (size_t i = 0; i < v.size(); ++i)
+                    s.layers.push_back(ParseLayer(v[i], at + "/" + std::to_string(i)));
+            } else if (music && key == "bpm") {
+                s.bpm = Number(v, at);
+                Expect(s.bpm >= 20.f && s.bpm <= 400.f, at, "must be between 20 and 400");
+            } else if (music && key == "beatsPerBar") {
+                s.beatsPerBar = int(Number(v, at));
+                Expect(s.beatsPerBar >= 1, at, "must be at least 1");
+            } else if (music && key == "bars") {
+                s.bars = int(Number(v, at));
+                Expect(s.bars >= 1, at, "must be at least 1");
+            } else if (music && key == "tracks") {
+                Expect(v.is_array() && !v.empty(), at, "expected a non-empty array of tracks");
+                for (size_t i = 0; i < v.size(); ++i)
+                    s.tracks.push_back(ParseTrack(v[i], at + "/" + std::to_string(i)));
+            } else {
+                Fail(at, "unknown key");
+            }
+        }
+        Expect(music ? !s.tracks.empty() : !s.layers.empty(), where,
+               music ? "a music needs tracks" : "an effect needs layers");
+        for (size_t i = 0; i < s.tracks.size(); ++i) {
+            const double steps = double(s.bars * s.beatsPerBar) / s.tracks[i].step;
+            const size_t whole = size_t(std::lround(steps));
+            Expect(std::abs(steps - double(whole)) < 1e-6 && whole % s.tracks[i].notes.size() == 0,
+                   where + "/tracks/" + std::to_string(i),
+                   "its pattern of " + std::to_string(s.tracks[i].notes.size()) +
+                       " steps does not fill the loop of " + std::to_string(steps) +
+                       " steps a whole number of times");
+        }
+        return s;
+    }
+};
+
+}  // namespace sfxgen
