@@ -9,6 +9,7 @@
 #include "game/framework/MVManager.h"
 #include "game/levels/EnemyTrainer.h"
 #include "game/levels/Trader.h"
+#include "game/monsters/ColorChanger.h"
 #include "game/monsters/Monster.h"
 #include "game/player/Player.h"
 
@@ -25,6 +26,7 @@ void RegisterGameComponents() {
     r.Register<Map>("Map");
     r.Register<Monster>("Monster");
     r.Register<LegendaryMonster>("LegendaryMonster");
+    r.Register<ColorChanger>("ColorChanger");
     r.Register<EnemyTrainer>("EnemyTrainer");
     r.Register<Trader>("Trader");
 }
