@@ -3,10 +3,21 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "game/core/Cam.h"
 #include "game/core/DataManager.h"
+#include "game/core/EggManager.h"
+#include "game/core/EvolutionManager.h"
 #include "game/core/Game.h"
 #include "game/core/Map.h"
+#include "game/core/MenuExchange.h"
+#include "game/core/MenuGame.h"
+#include "game/core/MenuHome.h"
+#include "game/core/MenuLose.h"
+#include "game/core/MenuRevenge.h"
+#include "game/core/MenuWin.h"
 #include "game/core/ResourcesManager.h"
+#include "game/core/TimeBar.h"
 #include "game/framework/MVManager.h"
+#include "game/framework/NoInternetManager.h"
+#include "game/framework/SettingManager.h"
 #include "game/levels/EnemyTrainer.h"
 #include "game/levels/Trader.h"
 #include "game/monsters/ColorChanger.h"
@@ -24,6 +35,17 @@ void RegisterGameComponents() {
     r.Register<Player>("Player");
     r.Register<Cam>("Cam");
     r.Register<Map>("Map");
+    r.Register<MenuHome>("MenuHome");
+    r.Register<MenuGame>("MenuGame");
+    r.Register<MenuWin>("MenuWin");
+    r.Register<MenuLose>("MenuLose");
+    r.Register<MenuRevenge>("MenuRevenge");
+    r.Register<MenuExchange>("MenuExchange");
+    r.Register<EvolutionManager>("EvolutionManager");
+    r.Register<EggManager>("EggManager");
+    r.Register<TimeBar>("TimeBar");
+    r.Register<SettingManager>("SettingManager");
+    r.Register<NoInternetManager>("NoInternetManager");
     r.Register<Monster>("Monster");
     r.Register<LegendaryMonster>("LegendaryMonster");
     r.Register<ColorChanger>("ColorChanger");

@@ -1,21 +1,93 @@
 #include "game/core/Game.h"
 
+#include "engine/assets/FieldVisitor.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/core/Scene.h"
+#include "game/core/DataManager.h"
+#include "game/core/EggManager.h"
+#include "game/core/EvolutionManager.h"
 #include "game/core/Map.h"
+#include "game/core/MenuExchange.h"
+#include "game/core/MenuGame.h"
+#include "game/core/MenuHome.h"
+#include "game/core/MenuLose.h"
+#include "game/core/MenuWin.h"
+#include "game/core/MvGameObjectExtensions.h"
+#include "game/core/ResourcesManager.h"
+#include "game/framework/MVManager.h"
 
 namespace game {
+
+void Game::Fields(engine::FieldVisitor& v) {
+    v("menuHome", menuHome);
+    v("menuGame", menuGame);
+    v("menuLose", menuLose);
+    v("menuWin", menuWin);
+    v("menuExchange", menuExchange);
+    v("evolutionManager", evolutionManager);
+    v("eggManager", eggManager);
+}
 
 Map* Game::map() const {
     return _map.Get();
 }
 
 void Game::Start() {
-    if (GAME) GAME->SetState(States::Home);
+    if (Game* game = GAME.Get()) game->SetState(States::Home);
 }
 
 void Game::SetState(States value) {
     if (value == _state) return;
     _state = value;
+    switch (value) {
+        case States::Home:
+            HideAllMenus();
+            if (menuHome) menuHome->Display();
+            Reset();
+            break;
+        case States::Playing:
+            if (MVMANAGER && DATAMANAGER) MVMANAGER->OnGameStarted(DATAMANAGER->GetLevel());
+            HideAllMenus();
+            if (menuGame) menuGame->Display();
+            break;
+        case States::Lose:
+            if (MVMANAGER) MVMANAGER->OnGameFinished(false, 0);
+            HideAllMenus();
+            if (menuLose) menuLose->Display();
+            break;
+        case States::Win:
+            if (RESOURCESMANAGER) RESOURCESMANAGER->SetMapLast(nullptr);
+            if (MVMANAGER) MVMANAGER->OnGameFinished(true, 0);
+            if (DATAMANAGER) DATAMANAGER->NextLevel();
+            HideAllMenus();
+            if (menuWin) menuWin->Display();
+            break;
+        case States::None:
+            break;
+    }
     _onStateChange.Invoke(value);
+}
+
+void Game::HideAllMenus() {
+    if (menuHome) menuHome->Hide();
+    if (menuGame) menuGame->Hide();
+    if (menuLose) menuLose->Hide();
+    if (menuWin) menuWin->Hide();
+    if (menuExchange) menuExchange->Hide();
+}
+
+void Game::Reset() {
+    ResetTrash();
+    Map* chosen = RESOURCESMANAGER ? RESOURCESMANAGER->GetMap() : nullptr;
+    _map = engine::Ref<Map>(chosen ? engine::Instantiate(chosen, transform()) : nullptr);
+}
+
+void Game::ResetTrash() {
+    if (engine::Transform* t = _trash.Get()) scene()->DestroyImmediate(t->gameObject());
+    // The old map goes at the end of the frame: for the rest of it both maps exist.
+    if (Map* m = _map.Get()) scene()->Destroy(m->gameObject());
+    engine::GameObject* trash = MvGameObjectExtensions::AddGameObject(gameObject(), "Trash");
+    _trash = engine::Ref<engine::Transform>(trash ? trash->transform() : nullptr);
 }
 
 const char* ToString(Game::States state) {

@@ -1,5 +1,8 @@
-// Game: the phase the game is in (home, playing, won, lost), the current map instance and the
-// scratch container for temporary objects. The full set of screens arrives with them.
+// Game: the phase the game is in. Every change of phase goes through SetState, which shows the
+// phase's screen, hides the others, builds a fresh level when the game comes home, advances the
+// stored level on a win, reports level starts and ends to the framework root, and then raises
+// onStateChange. Game owns the current map instance and the "Trash" container for temporary
+// objects; both are rebuilt on every entry into Home.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +15,26 @@
 namespace game {
 
 class Map;
+class MenuHome;
+class MenuGame;
+class MenuLose;
+class MenuWin;
+class MenuExchange;
+class EvolutionManager;
+class EggManager;
 
 class Game : public MVBehaviour {
 public:
     enum class States : int32_t { None = 0, Home = 1, Playing = 3, Lose = 4, Win = 5 };
     using StateEvent = engine::Event<States>;
+
+    engine::Ref<MenuHome> menuHome;
+    engine::Ref<MenuGame> menuGame;
+    engine::Ref<MenuLose> menuLose;
+    engine::Ref<MenuWin> menuWin;
+    engine::Ref<MenuExchange> menuExchange;
+    engine::Ref<EvolutionManager> evolutionManager;
+    engine::Ref<EggManager> eggManager;
 
     // Fixed feature switches of this product.
     static bool AbTrader() { return true; }
@@ -25,16 +43,24 @@ public:
     static bool AbNoBoost() { return false; }
     static bool AbUnboost() { return false; }
 
+    void Fields(engine::FieldVisitor& v) override;
+    void Start() override;
+
     States state() const { return _state; }
+    // The transition: nothing at all when `value` is the current state.
     void SetState(States value);
     StateEvent& onStateChange() { return _onStateChange; }
 
     Map* map() const;
     engine::Transform* trash() const { return _trash.Get(); }
 
-    void Start() override;
+    void HideAllMenus();
+    // A new map instance from the template chosen for the stored level.
+    void Reset();
 
-protected:
+private:
+    void ResetTrash();
+
     States _state = States::None;
     StateEvent _onStateChange;
     engine::Ref<Map> _map;

@@ -1,0 +1,14 @@
+#include "game/core/AMenu.h"
+
+#include "engine/core/GameObject.h"
+
+namespace game {
+
+void AMenu::Display() {
+    gameObject()->SetActive(true);
+}
+void AMenu::Hide() {
+    gameObject()->SetActive(false);
+}
+
+}  // namespace game

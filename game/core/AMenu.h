@@ -1,0 +1,15 @@
+// AMenu: the base of every screen and panel. A screen is shown by activating its own object and
+// hidden by deactivating it; subclasses add what else showing or hiding does.
+#pragma once
+
+#include "game/core/MVBehaviour.h"
+
+namespace game {
+
+class AMenu : public MVBehaviour {
+public:
+    virtual void Display();
+    virtual void Hide();
+};
+
+}  // namespace game

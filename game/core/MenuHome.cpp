@@ -1,0 +1,38 @@
+#include "game/core/MenuHome.h"
+
+#include "engine/assets/FieldVisitor.h"
+#include "engine/core/GameObject.h"
+#include "game/core/ScreenActions.h"
+#include "game/framework/MVManager.h"
+#include "game/framework/NoInternetManager.h"
+#include "game/framework/SettingManager.h"
+
+namespace game {
+
+void MenuHome::Fields(engine::FieldVisitor& v) {
+    v("bPlay", bPlay);
+    v("bSetting", bSetting);
+    v("tSafaris", tSafaris);
+}
+
+void MenuHome::Start() {
+    OnClick(bPlay, this, [] { GoTo(Game::States::Playing); });
+    OnClick(bSetting, this, [] {
+        if (MVManager* mv = MVMANAGER.Get())
+            if (auto* s = mv->gameObject()->GetComponentInChildren<SettingManager>(true)) s->Show();
+    });
+}
+
+void MenuHome::Display() {
+    AMenu::Display();
+    if (engine::Transform* t = tSafaris.Get()) t->gameObject()->SetActive(true);
+    // The safari entry buttons check whether they are unlocked once the safari exists.
+}
+
+void MenuHome::LateUpdate() {
+    if (MVManager* mv = MVMANAGER.Get())
+        if (auto* n = mv->gameObject()->GetComponentInChildren<NoInternetManager>(true))
+            n->CheckInternet();
+}
+
+}  // namespace game

@@ -1,0 +1,28 @@
+// MenuHome: the home screen. Play starts the level built for the stored level; the settings
+// button opens the framework's settings overlay; the safari entries sit below `tSafaris`. While
+// it shows, the framework's network banner follows the machine's connection.
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "game/core/AMenu.h"
+
+namespace engine {
+class Button;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class MenuHome : public AMenu {
+public:
+    engine::Ref<engine::Button> bPlay;
+    engine::Ref<engine::Button> bSetting;
+    engine::Ref<engine::Transform> tSafaris;
+
+    void Fields(engine::FieldVisitor& v) override;
+    void Start() override;
+    void Display() override;
+    void LateUpdate() override;
+};
+
+}  // namespace game
