@@ -15,9 +15,14 @@
 #include "game/core/MenuWin.h"
 #include "game/core/ResourcesManager.h"
 #include "game/core/TimeBar.h"
+#include "game/framework/MVConfig.h"
+#include "game/framework/MVDataManager.h"
 #include "game/framework/MVManager.h"
 #include "game/framework/NoInternetManager.h"
 #include "game/framework/SettingManager.h"
+#include "game/framework/SoundManager.h"
+#include "game/framework/SoundResourcesManager.h"
+#include "game/framework/VibrationManager.h"
 #include "game/levels/EnemyTrainer.h"
 #include "game/levels/Trader.h"
 #include "game/monsters/ColorChanger.h"
@@ -32,6 +37,11 @@ void RegisterGameComponents() {
     r.Register<DataManager>("DataManager");
     r.Register<ResourcesManager>("ResourcesManager");
     r.Register<MVManager>("MVManager");
+    r.Register<MVConfig>("MVConfig");
+    r.Register<MVDataManager>("MVDataManager");
+    r.Register<SoundResourcesManager>("SoundResourcesManager");
+    r.Register<SoundManager>("SoundManager");
+    r.Register<VibrationManager>("VibrationManager");
     r.Register<Player>("Player");
     r.Register<Cam>("Cam");
     r.Register<Map>("Map");

@@ -3,6 +3,10 @@
 #include "engine/platform/AnalyticsLog.h"
 #include "engine/platform/Services.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/framework/MVConfig.h"
+#include "game/framework/MVDataManager.h"
+#include "game/framework/SoundManager.h"
+#include "game/framework/VibrationManager.h"
 
 namespace game {
 
@@ -11,8 +15,16 @@ engine::Ref<MVManager> MVManager::instance;
 void MVManager::Awake() {
     instance = engine::Ref<MVManager>(this);
     MVBehaviour::Awake();
+    FindServices();
     engine::PrefsStore& prefs = engine::Services::Prefs();
     prefs.SetInt(MV_PLAYER_LAUNCH_COUNT, prefs.GetInt(MV_PLAYER_LAUNCH_COUNT, 0) + 1);
+}
+
+void MVManager::FindServices() {
+    soundManager = GetComponentInChildren<SoundManager>(true);
+    vibrationManager = GetComponentInChildren<VibrationManager>(true);
+    dataManager = GetComponentInChildren<MVDataManager>(true);
+    config = GetComponentInChildren<MVConfig>(true);
 }
 
 void MVManager::OnGameStarted(int level) {

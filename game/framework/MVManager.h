@@ -1,7 +1,7 @@
 // MVManager: the framework root. It is told when a level starts and ends, reports each level
 // once to the analytics sink (analytics.jsonl in the data folder), and counts launches and
 // started levels in the preferences store under raw keys. Its services (sound, haptics,
-// settings, network banner) hang below it in the scene.
+// settings, network banner) hang below it in the scene and are found once, when it is created.
 #pragma once
 
 #include <vector>
@@ -12,6 +12,11 @@
 #include "game/core/MVBehaviour.h"
 
 namespace game {
+
+class MVConfig;
+class MVDataManager;
+class SoundManager;
+class VibrationManager;
 
 class MVManager : public MVBehaviour {
 public:
@@ -24,7 +29,15 @@ public:
     // True between a reported start and the matching end.
     bool HasGameStarted = false;
 
+    // The services below the root (inactive objects included); none when absent.
+    engine::Ref<SoundManager> soundManager;
+    engine::Ref<VibrationManager> vibrationManager;
+    engine::Ref<MVDataManager> dataManager;
+    engine::Ref<MVConfig> config;
+
     void Awake() override;
+    // Looks the services up again (a service added below the root after its creation).
+    void FindServices();
 
     void OnGameStarted(int level);
     void OnGameFinished(bool levelComplete, float score = 0);
