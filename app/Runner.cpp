@@ -8,6 +8,8 @@
 #include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
 #include "engine/setup/EngineComponents.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Random.h"
@@ -54,6 +56,8 @@ int Main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
+    cli.add_option("--script", options.script, "Scripted play: run the commands of FILE (with --headless)")
+        ->check(CLI::ExistingFile);
     cli.add_flag("--check-content", options.checkContent,
                  "Load every template and scene, report what is broken, and exit");
     CLI11_PARSE(cli, argc, argv);
@@ -61,6 +65,9 @@ int Main(int argc, char** argv) {
 }
 
 int Run(const Options& options) {
+    // Headless runs are silent and repeatable: OpenAL's null output, whatever the machine has.
+    // Set before anything can open the audio device.
+    if (options.headless) setenv("ALSOFT_DRIVERS", "null", 0);
     SetUpLogging(options.logLevel);
     engine::RegisterEngineComponents();
     game::RegisterGameComponents();
@@ -78,6 +85,19 @@ int Run(const Options& options) {
 
     if (!options.headless) spdlog::warn("there is no window yet: running headless (--headless)");
     if (options.seed) engine::Random::Seed(*options.seed);
+    std::vector<ScriptCommand> script;
+    if (options.script) {
+        if (!options.headless) {
+            std::cerr << "error: --script needs --headless (the window does not exist yet)\n";
+            return EXIT_SCRIPT;
+        }
+        try {
+            script = ParseScript(*options.script);
+        } catch (const ScriptError& e) {
+            std::cerr << "error: " << e.what() << "\n";
+            return EXIT_SCRIPT;
+        }
+    }
 
     const std::filesystem::path dataDir = engine::ResolveDataFolder(options.dataDir);
     engine::PrefsStore prefs(dataDir / "prefs.sqlite3");
@@ -94,14 +114,21 @@ int Run(const Options& options) {
         engine::Scene scene;
         try {
             assets.LoadScene("Main", scene);
-            const float frame = 1.f / 60.f;
-            while (!stopRequested) {
-                if (options.seconds && scene.time().time >= *options.seconds - 1e-6) break;
-                scene.Tick(frame);
+            if (options.script) {
+                ScriptRunner(scene, std::move(script), options.script->string(), std::cout).Run();
+            } else {
+                const float frame = 1.f / 60.f;
+                while (!stopRequested) {
+                    if (options.seconds && scene.time().time >= *options.seconds - 1e-6) break;
+                    scene.Tick(frame);
+                }
             }
         } catch (const engine::ContentError& e) {
             std::cerr << "error: " << e.what() << "\n";
             code = EXIT_CONTENT;
+        } catch (const ScriptError& e) {
+            std::cerr << "error: " << e.what() << "\n";
+            code = EXIT_SCRIPT;
         }
         // Quit hooks run on every component before anything is destroyed.
         scene.Quit();

@@ -17,11 +17,13 @@ struct Options {
     std::filesystem::path assets;  // content root (holds Resources/ and Scenes/)
     std::string logLevel = "info";
     bool checkContent = false;
+    std::optional<std::filesystem::path> script;  // scripted play (headless)
 };
 
 // Exit codes.
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_CONTENT = 1;  // broken content or a failure while running
+constexpr int EXIT_SCRIPT = 2;   // a wrong script line
 
 int Main(int argc, char** argv);
 int Run(const Options& options);

@@ -1,0 +1,100 @@
+// Scripted play: the real binary driven through its touch input, printing its state.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/e2e/RunBinary.h"
+
+namespace {
+
+struct Play {
+    e2e::Result result;
+    std::vector<nlohmann::json> dumps;
+};
+
+Play RunScript(const std::string& script, const std::filesystem::path& data,
+               std::vector<std::string> extra = {}) {
+    const auto dir = e2e::TempDir("script");
+    const auto file = dir / "play.txt";
+    std::ofstream(file) << script;
+    std::vector<std::string> args{"--headless", "--script", file.string(), "--data-dir", data.string(),
+                                  "--log-level", "warn"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    Play play{e2e::Run(args), {}};
+    std::istringstream lines(play.result.out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) play.dumps.push_back(nlohmann::json::parse(line));
+    std::filesystem::remove_all(dir);
+    return play;
+}
+
+TEST(ScriptedPlay, PlayAndBackKeepTheLevelAndTheMap) {
+    const auto data = e2e::TempDir("data");
+    const Play p = RunScript("wait 0.5\ndump\ntap bPlay\ndump\ntap MenuGame/bBack\nwait 0.1\ndump\n", data);
+    ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
+    ASSERT_EQ(p.dumps.size(), 3u) << p.result.out;
+    EXPECT_EQ(p.dumps[0]["state"], "Home");
+    EXPECT_EQ(p.dumps[0]["screens"], nlohmann::json::array({"MenuHome"}));
+    EXPECT_EQ(p.dumps[0]["map"], "Maps/Map0");
+    EXPECT_EQ(p.dumps[1]["state"], "Playing");
+    EXPECT_EQ(p.dumps[1]["screens"], nlohmann::json::array({"MenuGame"}));
+    ASSERT_EQ(p.dumps[1]["reports"].size(), 1u);
+    EXPECT_EQ(p.dumps[1]["reports"][0]["event"], "start");
+    EXPECT_EQ(p.dumps[2]["state"], "Home");
+    EXPECT_EQ(p.dumps[2]["level"], 1);
+    EXPECT_EQ(p.dumps[2]["map"], "Maps/Map0");
+    std::filesystem::remove_all(data);
+}
+
+TEST(ScriptedPlay, StoredLevelWrittenByTheScriptChoosesTheMapOfTheNextHome) {
+    const auto data = e2e::TempDir("data");
+    const Play p = RunScript("set-pref LEVEL1 int 2\ntap bPlay\ntap bBack\ndump\n", data);
+    ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
+    ASSERT_EQ(p.dumps.size(), 1u);
+    EXPECT_EQ(p.dumps[0]["level"], 2);
+    EXPECT_EQ(p.dumps[0]["map"], "Maps/Map0") << "a back keeps the remembered map";
+    std::filesystem::remove_all(data);
+}
+
+TEST(ScriptedPlay, TheSameSeedPrintsTheSameDumps) {
+    const std::string script = "wait 1\ndump\ntap bPlay\nwait 2\ndump\n";
+    const auto a = e2e::TempDir("data"), b = e2e::TempDir("data");
+    const Play first = RunScript(script, a, {"--seed", "42"});
+    const Play second = RunScript(script, b, {"--seed", "42"});
+    ASSERT_EQ(first.result.exitCode, 0) << first.result.err;
+    EXPECT_EQ(first.result.out, second.result.out);
+    EXPECT_EQ(first.dumps.size(), 2u);
+    std::filesystem::remove_all(a);
+    std::filesystem::remove_all(b);
+}
+
+struct BadScript {
+    const char* name;
+    const char* script;
+    const char* message;
+};
+
+class BadScripts : public ::testing::TestWithParam<BadScript> {};
+
+TEST_P(BadScripts, ExitWithCodeTwoNamingTheLine) {
+    const auto data = e2e::TempDir("data");
+    const Play p = RunScript(GetParam().script, data);
+    EXPECT_EQ(p.result.exitCode, 2) << p.result.err;
+    EXPECT_NE(p.result.err.find(GetParam().message), std::string::npos) << p.result.err;
+    std::filesystem::remove_all(data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadScripts,
+    ::testing::Values(BadScript{"unknown_command", "wait 1\n# fine\nfly away\n", "play.txt:3: unknown command 'fly'"},
+                      BadScript{"bad_number", "wait soon\n", "play.txt:1: 'soon' is not a number"},
+                      BadScript{"missing_argument", "\nframes\n", "play.txt:2: 'frames' takes 1 argument(s), got 0"},
+                      BadScript{"unknown_button", "wait 0.1\ntap bFly\n", "play.txt:2: no shown button 'bFly'"},
+                      BadScript{"hidden_button", "tap bNext\n", "play.txt:1: no shown button 'bNext'"},
+                      BadScript{"bad_pref_type", "set-pref LEVEL1 long 3\n", "play.txt:1: unknown value type 'long'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
