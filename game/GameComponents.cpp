@@ -3,9 +3,11 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "game/core/Cam.h"
 #include "game/core/DataManager.h"
+#include "game/core/Decors.h"
 #include "game/core/EggManager.h"
 #include "game/core/EvolutionManager.h"
 #include "game/core/Game.h"
+#include "game/core/GenerateMonster.h"
 #include "game/core/Map.h"
 #include "game/core/MenuExchange.h"
 #include "game/core/MenuGame.h"
@@ -14,6 +16,8 @@
 #include "game/core/MenuRevenge.h"
 #include "game/core/MenuWin.h"
 #include "game/core/ResourcesManager.h"
+#include "game/core/Step.h"
+#include "game/core/Steps.h"
 #include "game/core/TimeBar.h"
 #include "game/framework/MVConfig.h"
 #include "game/framework/MVDataManager.h"
@@ -24,9 +28,11 @@
 #include "game/framework/SoundResourcesManager.h"
 #include "game/framework/VibrationManager.h"
 #include "game/levels/EnemyTrainer.h"
+#include "game/levels/Stadium.h"
 #include "game/levels/Trader.h"
 #include "game/monsters/ColorChanger.h"
 #include "game/monsters/Monster.h"
+#include "game/player/Character.h"
 #include "game/player/Player.h"
 
 namespace game {
@@ -45,6 +51,12 @@ void RegisterGameComponents() {
     r.Register<Player>("Player");
     r.Register<Cam>("Cam");
     r.Register<Map>("Map");
+    r.Register<Stadium>("Stadium");
+    r.Register<Steps>("Steps");
+    r.Register<Step>("Step");
+    r.Register<GenerateMonster>("GenerateMonster");
+    r.Register<Decors>("Decors");
+    r.Register<Character>("Character");
     r.Register<MenuHome>("MenuHome");
     r.Register<MenuGame>("MenuGame");
     r.Register<MenuWin>("MenuWin");

@@ -1,11 +1,59 @@
-// Map: the root component of a level's template: a chain of steps with monsters on them. The
-// stadium, trade and safari maps derive from it.
+// Map: the root component of a level instance: a chain of steps (child 0 carries Steps, its
+// children are the Step platforms, each with its standing point at child 0 and its monsters
+// after it). The map keeps the allies released onto it, by team slot, and answers the questions
+// that behaviours, cubes and buttons ask about allies and enemies. Stadium, trade and safari maps
+// derive from it.
 #pragma once
 
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Ref.h"
 #include "game/core/MVBehaviour.h"
+
+namespace engine {
+class Transform;
+}
 
 namespace game {
 
-class Map : public MVBehaviour {};
+class Steps;
+class Monster;
+class AMonster;
+
+class Map : public MVBehaviour {
+public:
+    void Awake() override;
+    void Start() override;
+
+    Steps* steps() const;
+    const std::vector<engine::Ref<Monster>>& myMonsters() const { return _myMonsters; }
+
+    // One empty entry per team slot.
+    void ResetAllyTeam();
+    void AddAllyMonsterAt(Monster* m, int i);
+    int NbAlliesRemaining() const;
+    bool IsMonsterOnMap(int index) const;
+    Monster* GetFirstMonster() const;
+    // Nearest living ally; ties keep the earlier one. None without allies.
+    engine::Transform* GetClosestAllyMonster(const glm::vec3& position) const;
+    // Nearest living enemy of the current step, starting from its first monster whatever its state.
+    engine::Transform* GetClosestEnemyMonster(const glm::vec3& position) const;
+    // Every ally's behaviour, then every current-step monster's, chooses its target again.
+    void RefreshAggros();
+    // Calls every ally back into the player's cube (once the cube exists).
+    void RetrieveAllMonsters();
+    bool IsTeamKo() const;
+    bool IsAnyMonsterCapturable() const;
+    bool IsStadium() const;
+
+    // The monsters (AMonster) on active objects at or below the current step, scene order.
+    std::vector<AMonster*> MonstersOnCurrentStep() const;
+
+private:
+    engine::Ref<Steps> _steps;
+    std::vector<engine::Ref<Monster>> _myMonsters;
+};
 
 }  // namespace game

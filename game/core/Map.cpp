@@ -1,0 +1,130 @@
+#include "game/core/Map.h"
+
+#include "engine/core/GameObject.h"
+#include "game/core/Step.h"
+#include "game/core/Steps.h"
+#include "game/levels/Stadium.h"
+#include "game/monsters/AMonsterBehaviour.h"
+#include "game/monsters/Monster.h"
+#include "game/player/Character.h"
+#include "game/player/Player.h"
+
+namespace game {
+
+void Map::Awake() {
+    MVBehaviour::Awake();
+    ResetAllyTeam();
+    engine::Transform* first = transform()->GetChild(0);
+    _steps = engine::Ref<Steps>(first ? first->gameObject()->GetComponent<Steps>() : nullptr);
+    if (Player* player = PLAYER.Get()) {
+        player->Reset();
+        player->transform()->SetPosition(glm::vec3(0.f));
+        if (Character* c = player->character()) {
+            c->transform()->SetPosition(glm::vec3(0.f));
+            c->transform()->SetLocalEulerAngles(glm::vec3(0.f));
+        }
+    }
+}
+
+void Map::Start() {
+    ResetAllyTeam();
+}
+
+Steps* Map::steps() const {
+    return _steps.Get();
+}
+
+void Map::ResetAllyTeam() {
+    const int slots = PLAYER ? PLAYER->TeamSize() : 0;
+    _myMonsters.assign(static_cast<size_t>(std::max(slots, 0)), engine::Ref<Monster>());
+}
+
+void Map::AddAllyMonsterAt(Monster* m, int i) {
+    if (i < 0 || i >= static_cast<int>(_myMonsters.size())) return;
+    _myMonsters[static_cast<size_t>(i)] = engine::Ref<Monster>(m);
+}
+
+int Map::NbAlliesRemaining() const {
+    int n = 0;
+    for (const auto& ally : _myMonsters)
+        if (ally && ally->isAlive()) ++n;
+    return n;
+}
+
+bool Map::IsMonsterOnMap(int index) const {
+    if (index < 0 || index >= static_cast<int>(_myMonsters.size())) return false;
+    const Monster* m = _myMonsters[static_cast<size_t>(index)].Get();
+    return m && m->isAlive();
+}
+
+Monster* Map::GetFirstMonster() const {
+    for (const auto& ally : _myMonsters)
+        if (ally && ally->isAlive()) return ally.Get();
+    return nullptr;
+}
+
+engine::Transform* Map::GetClosestAllyMonster(const glm::vec3& position) const {
+    if (NbAlliesRemaining() == 0) return nullptr;
+    engine::Transform* closest = GetFirstMonster()->transform();
+    for (const auto& ally : _myMonsters) {
+        if (!ally || !ally->isAlive()) continue;
+        if (glm::length(ally->transform()->position() - position) <
+            glm::length(closest->position() - position))
+            closest = ally->transform();
+    }
+    return closest;
+}
+
+std::vector<AMonster*> Map::MonstersOnCurrentStep() const {
+    Steps* s = _steps.Get();
+    Step* step = s ? s->step() : nullptr;
+    if (!step) return {};
+    return step->gameObject()->GetComponentsInChildren<AMonster>(false);
+}
+
+engine::Transform* Map::GetClosestEnemyMonster(const glm::vec3& position) const {
+    const std::vector<AMonster*> onStep = MonstersOnCurrentStep();
+    if (onStep.empty()) return nullptr;
+    engine::Transform* closest = onStep.front()->transform();
+    for (AMonster* m : onStep) {
+        if (!m->isAlive() || !m->isEnemy()) continue;
+        if (glm::length(m->transform()->position() - position) <
+            glm::length(closest->position() - position))
+            closest = m->transform();
+    }
+    return closest;
+}
+
+void Map::RefreshAggros() {
+    // Refs first: choosing a target runs game code that may change these lists.
+    std::vector<engine::Ref<AMonster>> monsters;
+    for (const auto& ally : _myMonsters)
+        if (ally) monsters.emplace_back(ally.Get());
+    for (AMonster* m : MonstersOnCurrentStep()) monsters.emplace_back(m);
+    for (const auto& ref : monsters)
+        if (AMonster* m = ref.Get())
+            if (AMonsterBehaviour* b = m->aMonsterBehaviour()) b->Aggro();
+}
+
+void Map::RetrieveAllMonsters() {
+    if (NbAlliesRemaining() == 0) return;
+    // The recall into the player's capture cube comes with the cube itself.
+}
+
+bool Map::IsTeamKo() const {
+    // Read from the team's slot buttons, which come with the team panel.
+    return false;
+}
+
+bool Map::IsAnyMonsterCapturable() const {
+    for (AMonster* m : MonstersOnCurrentStep())
+        if (auto* monster = dynamic_cast<Monster*>(m); monster && monster->CanBeCaptured())
+            return true;
+    return false;
+}
+
+bool Map::IsStadium() const {
+    return GetComponent<Stadium>() != nullptr;
+}
+
+}  // namespace game
