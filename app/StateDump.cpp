@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/Transform.h"
+
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Scene.h"
 #include "game/core/AMenu.h"
@@ -9,6 +11,12 @@
 #include "game/core/Game.h"
 #include "game/core/Map.h"
 #include "game/core/ResourcesManager.h"
+#include "game/core/Step.h"
+#include "game/core/Steps.h"
+#include "game/monsters/AMonsterBehaviour.h"
+#include "game/monsters/Monster.h"
+#include "game/player/Character.h"
+#include "game/player/Player.h"
 #include "game/framework/MVManager.h"
 #include "game/framework/SoundManager.h"
 #include "game/framework/VibrationManager.h"
@@ -34,6 +42,51 @@ nlohmann::json DumpState(engine::Scene& scene) {
         engine::AssetDatabase* db = engine::AssetDatabase::Current();
         if (chosen && db) out["map"] = db->PathOf(chosen->gameObject());
     }
+
+    auto vec = [](const glm::vec3& v) {
+        return nlohmann::json::array({std::round(v.x * 1e4) / 1e4, std::round(v.y * 1e4) / 1e4,
+                                      std::round(v.z * 1e4) / 1e4});
+    };
+    game::Map* map = g ? g->map() : nullptr;
+    game::Steps* steps = map ? map->steps() : nullptr;
+    out["step"] = steps ? steps->actualStep() : 0;
+    out["steps"] = steps ? steps->count() : 0;
+
+    game::Player* player = MVBehaviour::PLAYER.Get();
+    out["playerState"] = player ? game::ToString(player->state()) : "None";
+    out["held"] = nullptr;
+    out["character"] = nullptr;
+    if (game::Character* c = player ? player->character() : nullptr)
+        out["character"] = {{"position", vec(c->transform()->position())},
+                            {"euler", vec(c->transform()->localEulerAngles())}};
+
+    // Every monster in the scene, scene order; templates are not in the scene.
+    nlohmann::json monsters = nlohmann::json::array();
+    game::Step* current = steps ? steps->step() : nullptr;
+    for (engine::GameObject* o : scene.AllObjects()) {
+        auto* m = o->GetComponent<game::Monster>();
+        if (!m) continue;
+        engine::Transform* target = m->aMonsterBehaviour() ? m->aMonsterBehaviour()->target() : nullptr;
+        monsters.push_back({{"path", o->transform()->Path()},
+                            {"id", m->monsterId},
+                            {"hp", std::round(m->hp * 1e4) / 1e4},
+                            {"maxHp", std::round(m->maxHp() * 1e4) / 1e4},
+                            {"enemy", m->isEnemy()},
+                            {"alive", m->isAlive()},
+                            {"active", m->isActive()},
+                            {"position", vec(o->transform()->position())},
+                            {"onStep", current && o->activeInHierarchy() &&
+                                           o->transform()->IsChildOf(current->transform())},
+                            {"target", target ? nlohmann::json(target->Path()) : nlohmann::json()}});
+    }
+    out["monsters"] = monsters;
+    nlohmann::json allies = nlohmann::json::array();
+    if (map)
+        for (const auto& ally : map->myMonsters())
+            allies.push_back(ally ? nlohmann::json(ally->transform()->Path()) : nlohmann::json());
+    out["allies"] = allies;
+    out["team"] = nlohmann::json::array();
+    out["buttons"] = nlohmann::json::array();
 
     nlohmann::json screens = nlohmann::json::array();
     for (engine::GameObject* o : scene.AllObjects())

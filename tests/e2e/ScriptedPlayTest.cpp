@@ -71,6 +71,43 @@ TEST(ScriptedPlay, TheSameSeedPrintsTheSameDumps) {
     std::filesystem::remove_all(b);
 }
 
+// A copy of the shipped content with some files replaced (relative path -> text).
+std::filesystem::path ContentWith(const std::vector<std::pair<std::string, std::string>>& files) {
+    const auto root = e2e::TempDir("content");
+    std::filesystem::copy(CUBETAMER_ASSETS, root, std::filesystem::copy_options::recursive);
+    for (const auto& [path, text] : files) std::ofstream(root / path) << text;
+    return root;
+}
+
+// Two steps with nothing on them but their standing points.
+constexpr const char* EMPTY_STEPS = R"({"components": [{"type": "Map"}], "children": [
+  {"name": "Steps", "components": [{"type": "Steps"}], "children": [
+    {"name": "Step0", "components": [{"type": "Step", "jumpDuration": 1}], "children": [{"name": "Stand"}]},
+    {"name": "Step1", "position": [0, 1, 20], "components": [{"type": "Step", "jumpDuration": 1}],
+     "children": [{"name": "Stand"}]}]}]})";
+
+TEST(ScriptedPlay, AMapOfEmptyStepsIsWonAndTheNextLevelFollows) {
+    const auto data = e2e::TempDir("data");
+    const auto content = ContentWith({{"Resources/Maps/Map0.json", EMPTY_STEPS}});
+    const Play p = RunScript("tap bPlay\nwait 5\ndump\ntap bNext\nwait 0.1\ndump\n", data,
+                             {"--assets", content.string()});
+    ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
+    ASSERT_EQ(p.dumps.size(), 2u) << p.result.out;
+    const auto& won = p.dumps[0];
+    EXPECT_EQ(won["state"], "Win");
+    EXPECT_EQ(won["level"], 2);
+    EXPECT_EQ(won["step"], 1);
+    EXPECT_EQ(won["screens"], nlohmann::json::array({"MenuWin"}));
+    EXPECT_NE(std::find(won["sounds"].begin(), won["sounds"].end(), "Win"), won["sounds"].end()) << won.dump();
+    EXPECT_NEAR(won["character"]["position"][2].get<double>(), 20, 1e-3) << "on the last standing point";
+    ASSERT_EQ(won["reports"].size(), 2u);
+    EXPECT_EQ(won["reports"][1]["complete"], true);
+    EXPECT_EQ(p.dumps[1]["state"], "Home");
+    EXPECT_EQ(p.dumps[1]["map"], "Maps/Map1");
+    std::filesystem::remove_all(data);
+    std::filesystem::remove_all(content);
+}
+
 struct BadScript {
     const char* name;
     const char* script;
