@@ -15,10 +15,13 @@
 #include "game/core/MenuLose.h"
 #include "game/core/MenuRevenge.h"
 #include "game/core/MenuWin.h"
+#include "game/core/PopOnEnable.h"
 #include "game/core/ResourcesManager.h"
+#include "game/core/ScaleOnSpawn.h"
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
 #include "game/core/TimeBar.h"
+#include "game/core/UIBubble.h"
 #include "game/framework/MVConfig.h"
 #include "game/framework/MVDataManager.h"
 #include "game/framework/MVManager.h"
@@ -51,6 +54,10 @@ void RegisterGameComponents() {
     r.Register<Player>("Player");
     r.Register<Cam>("Cam");
     r.Register<Map>("Map");
+    r.Register<PopOnEnable>("PopOnEnable");
+    r.Register<UIBubble>("UIBubble");
+    r.Register<ScaleOnSpawn>("ScaleOnSpawn");
+    r.Register<Shortcut>("Shortcut");
     r.Register<Stadium>("Stadium");
     r.Register<Steps>("Steps");
     r.Register<Step>("Step");
