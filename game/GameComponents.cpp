@@ -33,8 +33,15 @@
 #include "game/levels/EnemyTrainer.h"
 #include "game/levels/Stadium.h"
 #include "game/levels/Trader.h"
+#include "game/monsters/AgentController.h"
+#include "game/monsters/AggressiveBehaviour.h"
 #include "game/monsters/ColorChanger.h"
+#include "game/monsters/DestroyOnDeath.h"
+#include "game/monsters/HpBar.h"
+#include "game/monsters/LegendaryMonster.h"
+#include "game/monsters/LookAtPlayer.h"
 #include "game/monsters/Monster.h"
+#include "game/monsters/RoamingBehaviour.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
 
@@ -78,6 +85,12 @@ void RegisterGameComponents() {
     r.Register<Monster>("Monster");
     r.Register<LegendaryMonster>("LegendaryMonster");
     r.Register<ColorChanger>("ColorChanger");
+    r.Register<AgentController>("AgentController");
+    r.Register<AggressiveBehaviour>("AggressiveBehaviour");
+    r.Register<RoamingBehaviour>("RoamingBehaviour");
+    r.Register<LookAtPlayer>("LookAtPlayer");
+    r.Register<HpBar>("HpBar");
+    r.Register<DestroyOnDeath>("DestroyOnDeath");
     r.Register<EnemyTrainer>("EnemyTrainer");
     r.Register<Trader>("Trader");
 }

@@ -59,6 +59,8 @@ void Camera::OnDisable() {
     CameraRig::Of(*scene()).Remove(this);
 }
 
+VirtualCamera* Camera::liveVirtualCamera() const { return _current.Get(); }
+
 Camera* Camera::main() {
     Scene* scene = Scene::Active();
     if (!scene) return nullptr;

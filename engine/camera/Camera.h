@@ -58,7 +58,7 @@ public:
     glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
 
     // The virtual camera whose view this camera holds or is blending to; nullptr when none.
-    VirtualCamera* liveVirtualCamera() const { return _current.Get(); }
+    VirtualCamera* liveVirtualCamera() const;
     bool blending() const { return _blending; }
 
 private:

@@ -1,4 +1,6 @@
-// ADamageable: everything that can be hurt in a level: health, the enemy flag and death.
+// ADamageable: the base of everything that can be hurt in a level. It owns the health, the side
+// (enemy of the player's team or not) and death; every hit gives the player a haptic pulse whose
+// strength follows the damage.
 #pragma once
 
 #include "game/core/MVBehaviour.h"
@@ -7,7 +9,10 @@ namespace game {
 
 class ADamageable : public MVBehaviour {
 public:
-    float hp = 3;  // alive while above 0
+    // A blow above this gives the heavy pulse, the others (including exactly this) the soft one.
+    static constexpr float HEAVY_DAMAGE = 3.f;
+
+    float hp = 3;  // alive while strictly above 0
 
     void Fields(engine::FieldVisitor& v) override;
     void Awake() override;
@@ -18,7 +23,10 @@ public:
     float maxHp() const { return _maxHp; }
     void SetMaxHp(float value) { _maxHp = value; }
 
+    // Pulses, then takes `damage` off a living object; the blow that brings hp to 0 or below
+    // calls Die, once: an object already at 0 keeps its hp.
     virtual void TakeDamage(float damage);
+    // hp becomes 0 and the object is destroyed at the end of the frame.
     virtual void Die();
 
 protected:

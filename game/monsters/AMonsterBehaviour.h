@@ -1,5 +1,6 @@
-// AMonsterBehaviour: the base of the components that decide, every frame, where a monster goes and
-// when it attacks.
+// AMonsterBehaviour: the base of the components that decide, every frame, where a monster goes
+// and when it attacks. The monster only carries out the orders (MoveTo, Attack, Victory);
+// disabling the behaviour stops every decision. A target that was destroyed reads as none.
 #pragma once
 
 #include "engine/core/Ref.h"
@@ -19,8 +20,11 @@ public:
     void SetTarget(engine::Transform* t) { _target = engine::Ref<engine::Transform>(t); }
     AMonster* aMonster() const;
 
+    // After the monster's health was taken (even by the killing blow).
     virtual void OnDamageTaken() {}
+    // Just before the monster's blow is resolved.
     virtual void OnDamageInflicted() {}
+    // Chooses a target; the map asks every fighting monster when one is activated.
     virtual void Aggro() {}
 
 protected:

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Services.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/setup/EngineComponents.h"
 #include "game/GameComponents.h"
 #include "game/core/MVBehaviour.h"
 #include "game/framework/MVManager.h"
@@ -14,6 +15,7 @@ namespace test_support {
 
 struct GameTestEnvironment {
     GameTestEnvironment() {
+        engine::RegisterEngineComponents();
         game::RegisterGameComponents();
         engine::Services::SetPrefs(prefs.get());
         game::MVBehaviour::ClearRegistry();

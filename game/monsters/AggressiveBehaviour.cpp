@@ -1,0 +1,54 @@
+#include "game/monsters/AggressiveBehaviour.h"
+
+#include "engine/core/GameObject.h"
+#include "game/core/Game.h"
+#include "game/core/Map.h"
+#include "game/core/Step.h"
+#include "game/monsters/AMonster.h"
+#include "game/player/Player.h"
+
+namespace game {
+
+void AggressiveBehaviour::Awake() {
+    AMonsterBehaviour::Awake();
+    _step = engine::Ref<Step>(gameObject()->GetComponentInParent<Step>());
+    if (_step && PLAYER) SetTarget(PLAYER->transform());
+}
+
+void AggressiveBehaviour::Start() {
+    Aggro();
+}
+
+Step* AggressiveBehaviour::step() const {
+    return _step.Get();
+}
+
+void AggressiveBehaviour::Aggro() {
+    AMonster* monster = aMonster();
+    Game* game = GAME.Get();
+    Map* map = game ? game->map() : nullptr;
+    if (!monster || !map) return;
+    const glm::vec3 at = transform()->position();
+    if (!monster->isEnemy())
+        SetTarget(map->GetClosestEnemyMonster(at));
+    else if (map->NbAlliesRemaining() <= 0)
+        SetTarget(PLAYER ? PLAYER->transform() : nullptr);
+    else
+        SetTarget(map->GetClosestAllyMonster(at));
+}
+
+void AggressiveBehaviour::Action() {
+    AMonster* monster = aMonster();
+    if (!monster) return;
+    Game* game = GAME.Get();
+    if (!target()) {
+        Aggro();
+    } else if (game && game->state() == Game::States::Playing) {
+        monster->MoveTo(target()->position());
+        if (monster->IsTargetInRange() && monster->canAttack) monster->Attack();
+    }
+    if (game && game->state() == Game::States::Win && !monster->isEnemy() && monster->isActive())
+        monster->Victory();
+}
+
+}  // namespace game

@@ -1,0 +1,86 @@
+#include "game/monsters/HpBar.h"
+
+#include <spdlog/spdlog.h>
+
+#include "engine/assets/FieldVisitor.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "game/core/Game.h"
+#include "game/monsters/ADamageable.h"
+
+namespace game {
+
+void HpBar::Fields(engine::FieldVisitor& v) {
+    LookAtPlayer::Fields(v);
+    v("hpBar", hpBar);
+    v("layout", layout);
+    v("step", step);
+}
+
+void HpBar::Awake() {
+    LookAtPlayer::Awake();
+    _damageable = engine::Ref<ADamageable>(gameObject()->GetComponentInParent<ADamageable>());
+    if (engine::GameObject* bar = hpBar.Get())
+        _fillBar = engine::Ref<engine::Image>(bar->GetComponentInChildren<engine::Image>(true));
+    if (!_damageable)
+        spdlog::error("{}: a health bar needs a damageable at or above it", gameObject()->name);
+    if (!_fillBar) spdlog::error("{}: the health bar has no fill image", gameObject()->name);
+    LayOutMarkers();
+}
+
+void HpBar::LayOutMarkers() {
+    if (layout.size() != 2) {
+        spdlog::error("{}: the health bar needs two marker layouts, it has {}", gameObject()->name,
+                      layout.size());
+        if (layout.empty()) return;
+    }
+    engine::GameObject* container = layout[0].Get();
+    if ((!container || !container->activeInHierarchy()) && layout.size() > 1)
+        container = layout[1].Get();
+    if (!container) return;
+    _container = engine::Ref<engine::Transform>(container->transform());
+    const ADamageable* d = damageable();
+    const engine::GameObject* marker = step.Get();
+    if (!d || !marker) return;
+    const float units = d->maxHp() / static_cast<float>(HP_STEP);
+    engine::GameObject* last = nullptr;
+    for (int i = 0; units > static_cast<float>(i); ++i) {
+        last = engine::Instantiate(marker, container->transform());
+        if (!last) return;
+        if (!Game::AbHps())
+            for (engine::Image* image : last->GetComponentsInChildren<engine::Image>(true))
+                image->color = engine::Color::Clear();
+    }
+    // n units show n - 1 dividers.
+    if (last) last->transform()->localScale = glm::vec3(0.f);
+}
+
+void HpBar::Start() {
+    LookAtPlayer::Start();
+    const ADamageable* d = damageable();
+    if (engine::Image* fill = fillBar(); fill && d)
+        fill->color = d->isEnemy() ? ENEMY_COLOR : ALLY_COLOR;
+}
+
+void HpBar::Update() {
+    const ADamageable* d = damageable();
+    engine::Image* fill = fillBar();
+    if (!d || !fill || d->maxHp() < 0) return;
+    // The image clamps to [0, 1]: a monster healed above maxHp shows a full bar.
+    fill->SetFillAmount(d->hp / d->maxHp());
+}
+
+ADamageable* HpBar::damageable() const {
+    return _damageable.Get();
+}
+
+engine::Image* HpBar::fillBar() const {
+    return _fillBar.Get();
+}
+
+engine::Transform* HpBar::markerContainer() const {
+    return _container.Get();
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+// HpBar: the health bar over a monster, turned towards the player. Its fill shows the remaining
+// share of the monster's health in the monster's side colour (red for enemies, green for the
+// team), and markers divide it into units of HP_STEP. The markers are laid out once, from maxHp
+// when the bar is created (the monster's own creation, which sets maxHp, runs first); later
+// boosts change the fill but not the markers. Hiding the bar deactivates its object.
+#pragma once
+
+#include <vector>
+
+#include "engine/assets/AssetRef.h"
+#include "engine/core/Color.h"
+#include "engine/core/Ref.h"
+#include "game/monsters/LookAtPlayer.h"
+
+namespace engine {
+class Image;
+}
+
+namespace game {
+
+class ADamageable;
+
+class HpBar : public LookAtPlayer {
+public:
+    static constexpr int HP_STEP = 1;
+    static constexpr engine::Color ENEMY_COLOR{1, 0, 0, 1};
+    static constexpr engine::Color ALLY_COLOR{0, 1, 0, 1};
+
+    engine::Ref<engine::GameObject> hpBar;                // the first image below it is the fill
+    std::vector<engine::Ref<engine::GameObject>> layout;  // two marker containers
+    engine::AssetRef<engine::GameObject> step;            // one marker
+
+    void Fields(engine::FieldVisitor& v) override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    ADamageable* damageable() const;
+    engine::Image* fillBar() const;
+    // The container the markers went into, or nullptr.
+    engine::Transform* markerContainer() const;
+
+private:
+    void LayOutMarkers();
+
+    engine::Ref<ADamageable> _damageable;
+    engine::Ref<engine::Image> _fillBar;
+    engine::Ref<engine::Transform> _container;
+};
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#include "game/monsters/LookAtPlayer.h"
+
+#include <spdlog/spdlog.h>
+
+#include "engine/camera/Camera.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/GameObject.h"
+#include "engine/fx/LookAtConstraint.h"
+#include "game/player/Player.h"
+
+namespace game {
+
+void LookAtPlayer::Awake() {
+    MVBehaviour::Awake();
+    _lookAtConstraintHp =
+        engine::Ref<engine::LookAtConstraint>(GetComponent<engine::LookAtConstraint>());
+    if (!_lookAtConstraintHp)
+        spdlog::error("{}: LookAtPlayer needs a LookAtConstraint on the same object",
+                      gameObject()->name);
+}
+
+engine::LookAtConstraint* LookAtPlayer::lookAtConstraintHp() const {
+    return _lookAtConstraintHp.Get();
+}
+
+void LookAtPlayer::Start() {
+    engine::LookAtConstraint* constraint = lookAtConstraintHp();
+    if (!constraint) return;
+    engine::Transform* towards = nullptr;
+    if (Player* p = PLAYER.Get())
+        towards = p->transform();
+    else if (engine::Camera* cam = engine::Camera::main())
+        towards = cam->transform();
+    // Source 0 keeps its weight; a constraint without one gets a full-weight source.
+    if (constraint->sources.empty()) {
+        spdlog::warn("{}: the look-at constraint had no source; one was added", gameObject()->name);
+        constraint->AddSource(towards, 1.f);
+        return;
+    }
+    constraint->sources[0].sourceTransform = engine::Ref<engine::Transform>(towards);
+}
+
+}  // namespace game

@@ -1,0 +1,158 @@
+// Choosing targets on a map, chasing and striking only while playing, celebrating a win, and
+// roaming between points.
+#include <gtest/gtest.h>
+
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/Collider.h"
+#include "game/monsters/ARoamArea.h"
+#include "game/monsters/RoamingBehaviour.h"
+#include "tests/game/monsters/MonsterWorld.h"
+
+using namespace game;
+using monsters_test::MonsterSpec;
+using monsters_test::MonsterWorld;
+
+namespace {
+
+class Behaviours : public MonsterWorld {
+protected:
+    void SetUp() override {
+        MonsterWorld::SetUp();
+        // Ground wide enough that every monster starts where it was put.
+        engine::GameObject* level = env.scene->CreateGameObject("level");
+        auto* box = level->AddComponent<engine::BoxCollider>();
+        level->transform()->localPosition = {0, -0.5f, 0};
+        box->size = {60, 1, 60};
+        box->walkable = true;
+        auto* surface = level->AddComponent<engine::NavMeshSurface>();
+        surface->buildOnStart = false;
+        ASSERT_TRUE(surface->BuildNavMesh());
+    }
+    engine::Transform* TargetOf(Monster* m) { return m->aMonsterBehaviour()->target(); }
+};
+
+TEST_F(Behaviours, AnEnemyGoesForTheNearestAllyTheEarlierOnATieAndThePlayerWithoutAllies) {
+    Map* map = StartMap({{{0, 0, 10}}});
+    Monster* enemy = MonstersOnStep(map, 0)[0];
+    Frame();
+    ASSERT_TRUE(enemy->isEnemy());
+    EXPECT_EQ(TargetOf(enemy), player->transform()) << "no ally on the field";
+    Monster* right = AddAlly(map, 0, {3, 0, 10});
+    AddAlly(map, 1, {-3, 0, 10});
+    enemy->aMonsterBehaviour()->Aggro();
+    EXPECT_EQ(TargetOf(enemy), right->transform()) << "a tie keeps the earlier slot";
+    Monster* near = AddAlly(map, 2, {0, 0, 12});
+    enemy->aMonsterBehaviour()->Aggro();
+    EXPECT_EQ(TargetOf(enemy), near->transform());
+}
+
+TEST_F(Behaviours, ATeamMonsterGoesForTheNearestEnemyOfTheCurrentStep) {
+    Map* map = StartMap({{{0, 0, 10}, {4, 0, 10}}, {{6, 0, 10}}});
+    const auto onStep = MonstersOnStep(map, 0);
+    Frame();
+    Monster* ally = AddAlly(map, 0, {7, 0, 10});
+    ally->aMonsterBehaviour()->Aggro();
+    EXPECT_EQ(TargetOf(ally), onStep[1]->transform()) << "the next step's monster does not count";
+}
+
+TEST_F(Behaviours, AReleasedTeamMonsterMakesEveryoneChooseAgain) {
+    Map* map = StartMap({{{0, 0, 10}, {4, 0, 10}}});
+    const auto enemies = MonstersOnStep(map, 0);
+    Frame();
+    Monster* ally = AddAlly(map, 0, {2, 0, 14});
+    ASSERT_EQ(TargetOf(enemies[0]), player->transform());
+    ally->Active();
+    EXPECT_EQ(TargetOf(enemies[0]), ally->transform());
+    EXPECT_EQ(TargetOf(enemies[1]), ally->transform());
+    EXPECT_NE(TargetOf(ally), nullptr);
+}
+
+TEST_F(Behaviours, AnEnemyHitTurnsToTheNearestAllyNotNecessarilyTheAttacker) {
+    Map* map = StartMap({{{0, 0, 10}}});
+    Monster* enemy = MonstersOnStep(map, 0)[0];
+    Frame();
+    Monster* attacker = AddAlly(map, 0, {4, 0, 10});
+    Monster* nearer = AddAlly(map, 1, {0, 0, 11});
+    enemy->aMonsterBehaviour()->SetTarget(attacker->transform());
+    enemy->TakeDamage(1);
+    EXPECT_EQ(TargetOf(enemy), nearer->transform());
+}
+
+TEST_F(Behaviours, WhenTheLastAllyIsGoneEnemiesTurnToThePlayer) {
+    Map* map = StartMap({{{0, 0, 10}}});
+    Monster* enemy = MonstersOnStep(map, 0)[0];
+    Frame();
+    Monster* ally = AddAlly(map, 0, {2, 0, 10});
+    enemy->aMonsterBehaviour()->Aggro();
+    ASSERT_EQ(TargetOf(enemy), ally->transform());
+    ally->TakeDamage(10);
+    Run(0.5f);
+    EXPECT_EQ(TargetOf(enemy), player->transform());
+}
+
+TEST_F(Behaviours, AnEnemyNearThePlayerStrikesOnlyWhilePlaying) {
+    Map* map = StartMap({{{0, 0, 3}}});
+    Monster* enemy = MonstersOnStep(map, 0)[0];
+    enemy->hitDelay = 0.3f;
+    Frame();
+    enemy->Active();
+    Run(1);
+    EXPECT_TRUE(enemy->canAttack) << "no orders at home";
+    EXPECT_EQ(game->state(), Game::States::Home);
+    game->SetState(Game::States::Playing);
+    Frame();
+    EXPECT_FALSE(enemy->canAttack);
+    Run(0.5f);
+    EXPECT_EQ(game->state(), Game::States::Lose) << "the blow reached the player";
+}
+
+TEST_F(Behaviours, OnAWinActiveTeamMonstersCelebrateAndEnemiesDoNot) {
+    Map* map = StartMap({{{0, 0, 10}}});
+    Monster* enemy = MonstersOnStep(map, 0)[0];
+    Frame();
+    Monster* ally = AddAlly(map, 0, {2, 0, 20});
+    Monster* benched = AddAlly(map, 1, {-2, 0, 20});
+    ally->Active();
+    enemy->Active();
+    game->SetState(Game::States::Win);
+    Frame();
+    EXPECT_FALSE(ally->isActive());
+    EXPECT_FALSE(ally->aMonsterBehaviour()->enabled());
+    EXPECT_TRUE(enemy->isActive());
+    EXPECT_TRUE(enemy->aMonsterBehaviour()->enabled());
+    EXPECT_TRUE(benched->aMonsterBehaviour()->enabled()) << "an inactive monster does not";
+}
+
+class OnePointArea : public MVBehaviour, public ARoamArea {
+public:
+    engine::Transform* point = nullptr;
+    engine::Transform* GetRoamPoint() override { return point; }
+};
+
+TEST_F(Behaviours, ARoamingMonsterPausesAtItsPointThenWalksOnAndCelebratesAWin) {
+    Frame();
+    engine::GameObject* area = env.scene->CreateGameObject("Safari");
+    auto* points = area->AddComponent<OnePointArea>();
+    points->point = env.scene->CreateGameObject("Point")->transform();
+    points->point->SetPosition({3, 0, 0});
+    Monster* m = BuildMonster(*env.scene, area->transform(), {{0, 0, 0}, 3, 5, false});
+    auto* roaming = m->gameObject()->AddComponent<RoamingBehaviour>();
+    env.scene->FinishConstruction(m->gameObject());
+    m->SetEnemy(true);
+    m->Active();
+    bool paused = false, resumed = false;
+    for (int i = 0; i < 60 * 10 && !resumed; ++i) {
+        Frame();
+        if (!roaming->roaming) paused = true;
+        if (paused && roaming->roaming) resumed = true;
+    }
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(resumed) << "walks on within 4 s";
+    EXPECT_NEAR(m->transform()->position().x, 3, 0.6f);
+    EXPECT_TRUE(m->canAttack) << "never attacks";
+    game->SetState(Game::States::Win);
+    Frame();
+    EXPECT_FALSE(m->isActive()) << "an enemy that roams celebrates too";
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The health bar: markers laid out from maxHp at creation, the fill in the side's colour, facing
+// the player; and companions destroyed with their object.
+#include <gtest/gtest.h>
+
+#include "engine/fx/LookAtConstraint.h"
+#include "engine/ui/Image.h"
+#include "game/monsters/DestroyOnDeath.h"
+#include "game/monsters/HpBar.h"
+#include "tests/game/monsters/MonsterWorld.h"
+
+using namespace game;
+using monsters_test::MonsterSpec;
+using monsters_test::MonsterWorld;
+
+namespace {
+
+class HealthBar : public MonsterWorld {
+protected:
+    void SetUp() override {
+        MonsterWorld::SetUp();
+        Frame();
+        _marker = storage.CreateGameObject("Marker");
+        _marker->AddComponent<engine::Image>();
+    }
+    // A monster with its bar; the first layout is inactive when `firstLayoutActive` is false.
+    Monster* WithBar(float hp, bool enemy, bool firstLayoutActive = true) {
+        Monster* m = BuildMonster(*env.scene, nullptr, {{0, 0, 0}, hp, 5, false});
+        m->SetEnemy(enemy);
+        engine::Scene& s = *env.scene;
+        engine::GameObject* o = s.CreateUnderConstruction("HpBar", m->transform());
+        auto* look = o->AddComponent<engine::LookAtConstraint>();
+        look->AddSource(nullptr, 0.7f);
+        bar = o->AddComponent<HpBar>();
+        engine::GameObject* fill = s.CreateUnderConstruction("Bar", o->transform());
+        engine::GameObject* image = s.CreateUnderConstruction("Fill", fill->transform());
+        image->AddComponent<engine::Image>();
+        bar->hpBar = fill;
+        for (int i = 0; i < 2; ++i)
+            bar->layout.emplace_back(s.CreateUnderConstruction("Layout", o->transform()));
+        if (!firstLayoutActive) bar->layout[0]->SetActive(false);
+        bar->step = engine::AssetRef<engine::GameObject>(_marker);
+        s.FinishConstruction(m->gameObject());
+        return m;
+    }
+    std::vector<engine::Transform*> Markers(int layout) const {
+        return bar->layout[size_t(layout)]->transform()->children();
+    }
+
+    HpBar* bar = nullptr;
+
+private:
+    engine::GameObject* _marker = nullptr;
+};
+
+TEST_F(HealthBar, OneMarkerPerUnitOfMaxHealthTheLastOneHidden) {
+    struct Case {
+        float maxHp;
+        int markers;  // the last one has scale zero
+    };
+    const Case cases[] = {{3, 3}, {4.5f, 5}, {1, 1}, {0, 0}, {-2, 0}};
+    for (const Case& c : cases) {
+        WithBar(c.maxHp, true);
+        const auto markers = Markers(0);
+        ASSERT_EQ(int(markers.size()), c.markers) << c.maxHp;
+        for (size_t i = 0; i < markers.size(); ++i)
+            EXPECT_EQ(markers[i]->localScale, glm::vec3(i + 1 == markers.size() ? 0.f : 1.f))
+                << c.maxHp << " marker " << i;
+    }
+}
+
+TEST_F(HealthBar, MarkersGoToTheSecondLayoutWhenTheFirstIsInactive) {
+    WithBar(3, true, false);
+    EXPECT_EQ(Markers(0).size(), 0u);
+    EXPECT_EQ(Markers(1).size(), 3u);
+}
+
+TEST_F(HealthBar, MarkersFollowMaxHealthAtCreationNotLaterBoosts) {
+    Monster* m = WithBar(2, false);
+    Frame();
+    m->BoostStats(2, 1);
+    Frame();
+    EXPECT_EQ(Markers(0).size(), 2u);
+    EXPECT_FLOAT_EQ(bar->fillBar()->fillAmount(), 1.f);
+}
+
+TEST_F(HealthBar, TheFillShowsTheShareOfHealthInTheSidesColour) {
+    struct Case {
+        const char* name;
+        bool enemy;
+        float hp;
+        float fill;
+        engine::Color color;
+    };
+    const Case cases[] = {
+        {"enemy at half", true, 1.5f, 0.5f, engine::Color(1, 0, 0, 1)},
+        {"team monster at a third", false, 1.f, 1.f / 3, engine::Color(0, 1, 0, 1)},
+        {"healed above max", false, 4.f, 1.f, engine::Color(0, 1, 0, 1)}};
+    for (const Case& c : cases) {
+        Monster* m = WithBar(3, c.enemy);
+        Frame();
+        m->hp = c.hp;
+        Frame();
+        engine::Image* fill = bar->fillBar();
+        ASSERT_NE(fill, nullptr) << c.name;
+        EXPECT_NEAR(fill->fillAmount(), c.fill, 1e-4f) << c.name;
+        EXPECT_EQ(fill->color.r, c.color.r) << c.name;
+        EXPECT_EQ(fill->color.g, c.color.g) << c.name;
+        EXPECT_EQ(fill->color.a, 1.f) << c.name;
+    }
+}
+
+TEST_F(HealthBar, TheBarFacesThePlayerKeepingItsWeight) {
+    WithBar(3, true);
+    Frame();
+    const auto& sources = bar->lookAtConstraintHp()->sources;
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_EQ(sources[0].sourceTransform.Get(), player->transform());
+    EXPECT_FLOAT_EQ(sources[0].weight, 0.7f);
+}
+
+TEST_F(HealthBar, HidingAndIdlingDeactivateTheBar) {
+    Monster* a = WithBar(3, true);
+    HpBar* first = bar;
+    a->HideHpBar();
+    EXPECT_FALSE(first->gameObject()->activeSelf());
+    Monster* b = WithBar(3, true);
+    b->SetIdle();
+    EXPECT_FALSE(bar->gameObject()->activeSelf());
+}
+
+TEST_F(HealthBar, CompanionsGoWithTheObjectThatCarriesDestroyOnDeath) {
+    engine::GameObject* holder = env.scene->CreateGameObject("Holder");
+    auto* cleanup = holder->AddComponent<DestroyOnDeath>();
+    engine::GameObject* fx = env.scene->CreateGameObject("Fx");
+    engine::GameObject* keep = env.scene->CreateGameObject("Keep");
+    cleanup->objects = {fx, nullptr};
+    const engine::Ref<engine::GameObject> fxRef(fx), keepRef(keep);
+    env.scene->Destroy(holder);
+    Frame();
+    Frame();
+    EXPECT_FALSE(fxRef);
+    EXPECT_TRUE(keepRef);
+}
+
+}  // namespace
