@@ -108,6 +108,29 @@ TEST(ScriptedPlay, AMapOfEmptyStepsIsWonAndTheNextLevelFollows) {
     std::filesystem::remove_all(content);
 }
 
+TEST(ScriptedPlay, AnEnemysBlowLosesTheLevelAndRetryRebuildsTheSameMap) {
+    const auto data = e2e::TempDir("data");
+    const Play p = RunScript("tap bPlay\nwait 6\ndump\ntap bRetry\nwait 0.1\ndump\n", data, {"--seed", "5"});
+    ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
+    ASSERT_EQ(p.dumps.size(), 2u) << p.result.out;
+    const auto& lost = p.dumps[0];
+    EXPECT_EQ(lost["state"], "Lose");
+    EXPECT_EQ(lost["screens"], nlohmann::json::array({"MenuLose"}));
+    EXPECT_NE(std::find(lost["sounds"].begin(), lost["sounds"].end(), "Lose"), lost["sounds"].end()) << lost.dump();
+    EXPECT_NE(std::find(lost["haptics"].begin(), lost["haptics"].end(), "HeavyImpact"), lost["haptics"].end());
+    ASSERT_FALSE(lost["monsters"].empty());
+    EXPECT_TRUE(lost["monsters"][0]["active"]);
+    EXPECT_EQ(lost["monsters"][0]["target"], "Player") << "the enemy went for the player";
+    ASSERT_EQ(lost["reports"].size(), 2u);
+    EXPECT_EQ(lost["reports"][1]["complete"], false);
+    const auto& retried = p.dumps[1];
+    EXPECT_EQ(retried["state"], "Home");
+    EXPECT_EQ(retried["level"], 1);
+    EXPECT_EQ(retried["map"], "Maps/Map0");
+    EXPECT_FALSE(retried["monsters"][0]["active"]) << "a fresh map waits for play";
+    std::filesystem::remove_all(data);
+}
+
 struct BadScript {
     const char* name;
     const char* script;
