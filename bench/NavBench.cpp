@@ -107,6 +107,12 @@ void BM_ChaseRawDetourCrowd(benchmark::State& state) {
     query->init(mesh, 2048);
     dtCrowd* crowd = dtAllocCrowd();
     crowd->init(NavWorld::MAX_AGENTS, NavWorld::MAX_AGENT_RADIUS, mesh);
+    // The same avoidance pattern as the engine's crowd.
+    dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
+    avoidance.adaptiveDivs = 5;
+    avoidance.adaptiveRings = 2;
+    avoidance.adaptiveDepth = 1;
+    crowd->setObstacleAvoidanceParams(0, &avoidance);
     const dtQueryFilter* filter = crowd->getFilter(0);
     const float ext[3] = {2, 4, 2};
     std::vector<int> ids;

@@ -203,11 +203,20 @@ glm::vec3 Transform::up() const {
     return rotation() * glm::vec3(0, 1, 0);
 }
 
+// Applying each level's translate-rotate-scale in turn is the matrix chain applied to the point,
+// without building any matrix (placement queries are frequent: physics, navigation, behaviours).
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.f));
+    glm::vec3 out = p;
+    for (const Transform* t = this; t; t = t->_parent)
+        out = t->localRotation * (t->localScale * out) + t->localPosition;
+    return out;
 }
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
-    return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.f));
+    const glm::vec3 inParent = _parent ? _parent->InverseTransformPoint(p) : p;
+    const glm::vec3 unrotated = glm::inverse(localRotation) * (inParent - localPosition);
+    glm::vec3 out;
+    for (int i = 0; i < 3; ++i) out[i] = localScale[i] != 0.f ? unrotated[i] / localScale[i] : 0.f;
+    return out;
 }
 glm::vec3 Transform::TransformDirection(const glm::vec3& d) const {
     return rotation() * d;

@@ -58,6 +58,13 @@ void NavWorld::SetMesh(dtNavMesh* mesh, NavMeshSurface* owner) {
         _query = nullptr;
         return;
     }
+    // Avoidance sampling is the crowd's main cost: a coarse adaptive pattern (5 directions, 2
+    // rings, one refinement) keeps monsters apart at a fraction of the default's price.
+    dtObstacleAvoidanceParams avoidance = *_crowd->getObstacleAvoidanceParams(0);
+    avoidance.adaptiveDivs = 5;
+    avoidance.adaptiveRings = 2;
+    avoidance.adaptiveDepth = 1;
+    _crowd->setObstacleAvoidanceParams(0, &avoidance);
     for (auto& ref : _agents)
         if (NavMeshAgent* a = ref.Get(); a && a->isActiveAndEnabled()) AddToCrowd(a);
 }
@@ -185,7 +192,8 @@ void NavWorld::PostUpdate(Scene& scene) {
         a->_lastWritten = t->position();
         if (a->updateRotation && dt > 0.f) {
             const float vx = ag->vel[0], vz = ag->vel[2];
-            if (vx * vx + vz * vz > 1e-4f) {
+            // Only a real walk turns it: the slow drift of arrival and avoidance does not.
+            if (vx * vx + vz * vz > 0.04f) {
                 const glm::quat want = glm::angleAxis(std::atan2(vx, vz), glm::vec3(0, 1, 0));
                 const glm::quat have = t->rotation();
                 const float angle = glm::degrees(2.f * std::acos(std::min(1.f, std::abs(glm::dot(want, have)))));
