@@ -3,7 +3,7 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "game/core/ScreenActions.h"
-#include "game/framework/MVManager.h"
+#include "game/framework/FrameworkServices.h"
 #include "game/framework/NoInternetManager.h"
 #include "game/framework/SettingManager.h"
 
@@ -17,9 +17,8 @@ void MenuHome::Fields(engine::FieldVisitor& v) {
 
 void MenuHome::Start() {
     OnClick(bPlay, this, [] { GoTo(Game::States::Playing); });
-    OnClick(bSetting, this, [] {
-        if (MVManager* mv = MVMANAGER.Get())
-            if (auto* s = mv->gameObject()->GetComponentInChildren<SettingManager>(true)) s->Show();
+    OnClick(bSetting, this, [home = this] {
+        if (auto* s = FindService<SettingManager>(*home)) s->Show();
     });
 }
 

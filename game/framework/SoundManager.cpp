@@ -1,5 +1,7 @@
 #include "game/framework/SoundManager.h"
 
+#include "game/framework/FrameworkServices.h"
+
 #include <spdlog/spdlog.h>
 
 #include "engine/core/GameObject.h"
@@ -11,21 +13,6 @@
 #include "game/framework/SoundResourcesManager.h"
 
 namespace game {
-
-namespace {
-
-// The framework's services hang below its root; without a root (a bare test scene, a tool) the
-// tree this component lives in is searched instead.
-template <class T>
-T* FindService(const engine::Component& from) {
-    if (MVManager* root = MVManager::instance.Get())
-        if (T* found = root->GetComponentInChildren<T>(true)) return found;
-    engine::Transform* top = from.transform();
-    while (top->parent()) top = top->parent();
-    return top->gameObject()->GetComponentInChildren<T>(true);
-}
-
-}  // namespace
 
 void SoundManager::Awake() {
     MVBehaviour::Awake();
@@ -47,15 +34,11 @@ SoundResourcesManager* SoundManager::Resources() {
 }
 
 MVConfig* SoundManager::Config() const {
-    MVManager* root = MVManager::instance.Get();
-    if (root && root->config) return root->config.Get();
-    return FindService<MVConfig>(*this);
+    return FindConfig(*this);
 }
 
 MVDataManager* SoundManager::Data() const {
-    MVManager* root = MVManager::instance.Get();
-    if (root && root->dataManager) return root->dataManager.Get();
-    return FindService<MVDataManager>(*this);
+    return FindSettings(*this);
 }
 
 // A missing configuration or store leaves the switches at their defaults: on.
