@@ -319,9 +319,12 @@ TEST_F(Content, OverlayRootsAddFilesAndAreSearchedFirst) {
     AssetDatabase db(root);
     db.AddOverlay(overlay);
     EXPECT_EQ(db.List("Sounds/Effects", ".wav"),
-              (std::vector<std::string>{"Sounds/Effects/Lose", "Sounds/Effects/Punch1", "Sounds/Effects/Win"}));
-    EXPECT_EQ(db.FileOf("Sounds/Effects/Win", ".wav"), overlay / "Resources/Sounds/Effects/Win.wav");
-    EXPECT_EQ(db.FileOf("Sounds/Effects/Punch1", ".wav"), root / "Resources/Sounds/Effects/Punch1.wav");
+              (std::vector<std::string>{"Sounds/Effects/Lose", "Sounds/Effects/Punch1",
+                                        "Sounds/Effects/Win"}));
+    EXPECT_EQ(db.FileOf("Sounds/Effects/Win", ".wav"),
+              overlay / "Resources/Sounds/Effects/Win.wav");
+    EXPECT_EQ(db.FileOf("Sounds/Effects/Punch1", ".wav"),
+              root / "Resources/Sounds/Effects/Punch1.wav");
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // ALSOFT_DRIVERS=null), with sound files rendered into a scratch content root.
 #include <AL/al.h>
 #include <gtest/gtest.h>
-#include <spdlog/sinks/base_sink.h>
+
 #include <spdlog/spdlog.h>
+#include "tests/support/LogCapture.h"
 
 #include <cmath>
 #include <fstream>
@@ -27,35 +28,7 @@ using namespace engine;
 
 namespace {
 
-// Routes the default logger into memory for the life of the object.
-class LogCapture {
-public:
-    LogCapture() : _previous(spdlog::default_logger()), _sink(std::make_shared<Sink>()) {
-        auto logger = std::make_shared<spdlog::logger>("audio-test", _sink);
-        logger->set_level(spdlog::level::trace);
-        spdlog::set_default_logger(logger);
-    }
-    ~LogCapture() { spdlog::set_default_logger(_previous); }
-
-    // Warnings and errors, and how many of them mention `text`.
-    int Problems(std::string_view text = "") const {
-        int n = 0;
-        for (const auto& [level, line] : _sink->lines)
-            if (level >= spdlog::level::warn && line.find(text) != std::string::npos) ++n;
-        return n;
-    }
-
-private:
-    struct Sink : spdlog::sinks::base_sink<std::mutex> {
-        std::vector<std::pair<spdlog::level::level_enum, std::string>> lines;
-        void sink_it_(const spdlog::details::log_msg& msg) override {
-            lines.emplace_back(msg.level, std::string(msg.payload.data(), msg.payload.size()));
-        }
-        void flush_() override {}
-    };
-    std::shared_ptr<spdlog::logger> _previous;
-    std::shared_ptr<Sink> _sink;
-};
+using test_support::LogCapture;
 
 bool HaveDevice() {
     return AudioDevice::Instance().available();

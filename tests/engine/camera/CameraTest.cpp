@@ -2,13 +2,14 @@
 // the camera, with small scenes built in code.
 #include <gtest/gtest.h>
 
+#include "tests/support/LogCapture.h"
+
 #include <cmath>
 #include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 #include <glm/geometric.hpp>
 
@@ -27,28 +28,6 @@ using namespace engine;
 namespace {
 
 constexpr float FRAME = 0.02f;
-
-// Collects the error lines logged through the default logger during its life.
-class ErrorLog {
-public:
-    ErrorLog() : _previous(spdlog::default_logger()), _sink(std::make_shared<Sink>()) {
-        spdlog::set_default_logger(std::make_shared<spdlog::logger>("camera-test", _sink));
-    }
-    ~ErrorLog() { spdlog::set_default_logger(_previous); }
-    const std::vector<std::string>& lines() const { return _sink->errors; }
-
-private:
-    struct Sink : spdlog::sinks::base_sink<std::mutex> {
-        std::vector<std::string> errors;
-        void sink_it_(const spdlog::details::log_msg& msg) override {
-            if (msg.level == spdlog::level::err)
-                errors.emplace_back(msg.payload.data(), msg.payload.size());
-        }
-        void flush_() override {}
-    };
-    std::shared_ptr<spdlog::logger> _previous;
-    std::shared_ptr<Sink> _sink;
-};
 
 class CameraScene : public ::testing::Test {
 protected:
@@ -255,13 +234,15 @@ TEST_F(CameraScene, TheWinnersFieldOfViewReachesTheLensAndBadValuesAreReportedAn
     scene.Tick(FRAME);
     EXPECT_FLOAT_EQ(cam->fieldOfView, 90.f);
 
-    ErrorLog log;
+    test_support::LogCapture capture;
     wide->gameObject()->SetActive(false);
     Virtual("broken", {0, 0, 0}, 10, 500.f);
     scene.Tick(FRAME);
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find("broken"), std::string::npos) << log.lines()[0];
-    EXPECT_NE(log.lines()[0].find("fieldOfView"), std::string::npos) << log.lines()[0];
+    ASSERT_EQ(capture.Lines(spdlog::level::err).size(), 1u);
+    EXPECT_NE(capture.Lines(spdlog::level::err)[0].find("broken"), std::string::npos)
+        << capture.Lines(spdlog::level::err)[0];
+    EXPECT_NE(capture.Lines(spdlog::level::err)[0].find("fieldOfView"), std::string::npos)
+        << capture.Lines(spdlog::level::err)[0];
     EXPECT_FLOAT_EQ(cam->fieldOfView, VirtualCamera::MAX_FIELD_OF_VIEW);
 }
 
@@ -276,15 +257,16 @@ TEST_F(CameraScene, ABrokenLensIsReportedByNameAndStillGivesFiniteMatrices) {
         {"farClipPlane", 60.f, 5.f, 5.f},
     };
     for (const Case& c : cases) {
-        ErrorLog log;
+        test_support::LogCapture capture;
         GameObject* o = scene.CreateUnderConstruction(c.field);
         auto* cam = o->AddComponent<Camera>();
         cam->fieldOfView = c.fieldOfView;
         cam->nearClipPlane = c.nearPlane;
         cam->farClipPlane = c.farPlane;
         scene.FinishConstruction(o);
-        ASSERT_EQ(log.lines().size(), 1u) << c.field;
-        EXPECT_NE(log.lines()[0].find(c.field), std::string::npos) << log.lines()[0];
+        ASSERT_EQ(capture.Lines(spdlog::level::err).size(), 1u) << c.field;
+        EXPECT_NE(capture.Lines(spdlog::level::err)[0].find(c.field), std::string::npos)
+            << capture.Lines(spdlog::level::err)[0];
         const glm::mat4 m = cam->projectionMatrix() * cam->viewMatrix();
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j) EXPECT_TRUE(std::isfinite(m[i][j])) << c.field;

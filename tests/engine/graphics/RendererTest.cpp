@@ -2,11 +2,12 @@
 // written in code.
 #include <gtest/gtest.h>
 
+#include "tests/support/LogCapture.h"
+
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 
-#include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
 #include "tests/support/ScratchDir.h"
@@ -23,33 +24,7 @@ using namespace engine;
 
 namespace {
 
-// Routes the default logger into memory for the life of the object.
-class LogCapture {
-public:
-    LogCapture() : _previous(spdlog::default_logger()), _sink(std::make_shared<Sink>()) {
-        spdlog::set_default_logger(std::make_shared<spdlog::logger>("graphics-test", _sink));
-    }
-    ~LogCapture() { spdlog::set_default_logger(_previous); }
-
-    int Errors(std::string_view text) const {
-        int n = 0;
-        for (const auto& [level, line] : _sink->lines)
-            if (level == spdlog::level::err && line.find(text) != std::string::npos) ++n;
-        return n;
-    }
-    size_t size() const { return _sink->lines.size(); }
-
-private:
-    struct Sink : spdlog::sinks::base_sink<std::mutex> {
-        std::vector<std::pair<spdlog::level::level_enum, std::string>> lines;
-        void sink_it_(const spdlog::details::log_msg& msg) override {
-            lines.emplace_back(msg.level, std::string(msg.payload.data(), msg.payload.size()));
-        }
-        void flush_() override {}
-    };
-    std::shared_ptr<spdlog::logger> _previous;
-    std::shared_ptr<Sink> _sink;
-};
+using test_support::LogCapture;
 
 class RendererContent : public ::testing::Test {
 protected:

@@ -2,13 +2,14 @@
 // machine without a controller.
 #include <gtest/gtest.h>
 
+#include "tests/support/LogCapture.h"
+
 #include <mutex>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
 #include "engine/haptics/AHapticBackend.h"
@@ -23,34 +24,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// Every line logged through the default logger during its life, debug ones included.
-class LogCapture {
-public:
-    LogCapture() : _previous(spdlog::default_logger()), _sink(std::make_shared<Sink>()) {
-        auto logger = std::make_shared<spdlog::logger>("haptics-test", _sink);
-        logger->set_level(spdlog::level::trace);
-        spdlog::set_default_logger(logger);
-    }
-    ~LogCapture() { spdlog::set_default_logger(_previous); }
-    int count(spdlog::level::level_enum level) const {
-        int n = 0;
-        for (const auto& [l, text] : _sink->lines) n += l == level;
-        return n;
-    }
-    size_t size() const { return _sink->lines.size(); }
-    std::string text(size_t i) const { return _sink->lines.at(i).second; }
-
-private:
-    struct Sink : spdlog::sinks::base_sink<std::mutex> {
-        std::vector<std::pair<spdlog::level::level_enum, std::string>> lines;
-        void sink_it_(const spdlog::details::log_msg& msg) override {
-            lines.emplace_back(msg.level, std::string(msg.payload.data(), msg.payload.size()));
-        }
-        void flush_() override {}
-    };
-    std::shared_ptr<spdlog::logger> _previous;
-    std::shared_ptr<Sink> _sink;
-};
+using test_support::LogCapture;
 
 // A host backend that keeps what reached it, pulse values included.
 class Probe : public AHapticBackend {
@@ -166,7 +140,7 @@ TEST_F(HapticsService, PatternsNamedByContentPlayAndUnknownNamesAreReported) {
     EXPECT_TRUE(Haptics::Play("MediumImpact"));
     EXPECT_FALSE(Haptics::Play("Earthquake"));
     EXPECT_EQ(Haptics::TakeRecorded(), (Strings{"MediumImpact"}));
-    ASSERT_EQ(log.count(spdlog::level::err), 1);
+    ASSERT_EQ(log.Count(spdlog::level::err), 1);
     EXPECT_NE(log.text(log.size() - 1).find("'Earthquake'"), std::string::npos);
 }
 
@@ -178,7 +152,7 @@ TEST(SdlRumble, WithoutAControllerPulsesAreDroppedWithOneDebugLineAtMost) {
         rumble.Play(HapticPattern::HeavyImpact, PulseOf(HapticPattern::HeavyImpact));
     EXPECT_EQ(rumble.played(), 0);
     EXPECT_LE(log.size(), 1u);
-    EXPECT_EQ(log.count(spdlog::level::debug), int(log.size())) << "nothing above debug";
+    EXPECT_EQ(log.Count(spdlog::level::debug), int(log.size())) << "nothing above debug";
 }
 
 TEST_F(HapticsService, TheDefaultRumbleStaysQuietOnAMachineWithoutAController) {

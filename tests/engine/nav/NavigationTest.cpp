@@ -126,7 +126,8 @@ TEST_F(Navigation, SetPathFollowsACalculatedPathWithoutSearching) {
     EXPECT_FALSE(agent->pathPending());
     EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathPartial);
     Run(4);
-    EXPECT_NEAR(agent->transform()->position().x, path.corners.back().x, 0.3) << "walks to the edge";
+    EXPECT_NEAR(agent->transform()->position().x, path.corners.back().x, 0.3)
+        << "walks to the edge";
     agent->ResetPath();
     EXPECT_FALSE(agent->hasPath());
 }

@@ -67,12 +67,14 @@ TEST_F(PhysicsScene, RaycastSkipsMaskedLayersAndDisabledColliders) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.collider->gameObject(), far) << "the default mask leaves out ignore-raycast";
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::INFINITE_DISTANCE, Physics::ALL_LAYERS));
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::INFINITE_DISTANCE,
+                                 Physics::ALL_LAYERS));
     EXPECT_EQ(hit.collider->gameObject(), near);
     far->GetComponent<BoxCollider>()->SetEnabled(false);
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     scene.DestroyImmediate(near);
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::INFINITE_DISTANCE, Physics::ALL_LAYERS));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::INFINITE_DISTANCE,
+                                  Physics::ALL_LAYERS));
 }
 
 TEST_F(PhysicsScene, ForceModesChangeVelocityAsTheyShould) {
@@ -99,7 +101,8 @@ TEST_F(PhysicsScene, ForceModesChangeVelocityAsTheyShould) {
         Steps(1);
         EXPECT_NEAR(rb->velocity().x, c.expectedVx, 1e-4) << int(c.mode);
         Steps(3);
-        EXPECT_NEAR(rb->velocity().x, c.expectedVx, 1e-4) << "a continuous force acts for one step only";
+        EXPECT_NEAR(rb->velocity().x, c.expectedVx, 1e-4)
+            << "a continuous force acts for one step only";
     }
 }
 
@@ -176,7 +179,8 @@ TEST_F(PhysicsScene, ExplosionPushesBodiesWithinItsRadiusOnly) {
     Rigidbody* edge = Ball("edge", {0, 0, 4});
     Rigidbody* far = Ball("far", {-8, 0, 0});
     Steps(1);
-    for (Rigidbody* rb : {close, edge, far}) rb->AddExplosionForce(100, {0, 0, 0}, 5, 0, ForceMode::Impulse);
+    for (Rigidbody* rb : {close, edge, far})
+        rb->AddExplosionForce(100, {0, 0, 0}, 5, 0, ForceMode::Impulse);
     Steps(1);
     EXPECT_GT(close->velocity().x, 0.f);
     EXPECT_GT(edge->velocity().z, 0.f);
@@ -198,7 +202,8 @@ TEST_F(PhysicsScene, OverlapSphereFindsTouchingColliders) {
     auto found = Physics::OverlapSphere({0, 0, 0}, 1.f);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_TRUE((found[0]->gameObject() == a) || (found[1]->gameObject() == a));
-    EXPECT_TRUE((found[0]->gameObject() == c->gameObject()) || (found[1]->gameObject() == c->gameObject()));
+    EXPECT_TRUE((found[0]->gameObject() == c->gameObject()) ||
+                (found[1]->gameObject() == c->gameObject()));
 }
 
 TEST_F(PhysicsScene, DeactivatedOrDestroyedObjectsLeaveTheWorld) {

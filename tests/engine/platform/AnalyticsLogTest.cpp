@@ -1,6 +1,8 @@
 // The analytics sink: one parseable JSON object a line, whatever came before or goes wrong.
 #include <gtest/gtest.h>
 
+#include "tests/support/LogCapture.h"
+
 #include "tests/support/ScratchDir.h"
 
 #include <unistd.h>
@@ -10,7 +12,6 @@
 #include <mutex>
 #include <sstream>
 
-#include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
 #include "engine/platform/AnalyticsLog.h"
@@ -19,27 +20,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-// Counts the error lines logged through the default logger during its life.
-class ErrorCount {
-public:
-    ErrorCount() : _previous(spdlog::default_logger()), _sink(std::make_shared<Sink>()) {
-        spdlog::set_default_logger(std::make_shared<spdlog::logger>("analytics-test", _sink));
-    }
-    ~ErrorCount() { spdlog::set_default_logger(_previous); }
-    int value() const { return _sink->errors; }
-
-private:
-    struct Sink : spdlog::sinks::base_sink<std::mutex> {
-        int errors = 0;
-        void sink_it_(const spdlog::details::log_msg& msg) override {
-            if (msg.level == spdlog::level::err) ++errors;
-        }
-        void flush_() override {}
-    };
-    std::shared_ptr<spdlog::logger> _previous;
-    std::shared_ptr<Sink> _sink;
-};
 
 class AnalyticsLogFile : public ::testing::Test {
 protected:
@@ -60,12 +40,12 @@ TEST_F(AnalyticsLogFile, TwoAppendsGiveTwoParseableLinesAndOtherValuesAreRefused
     engine::AnalyticsLog log(file);
     const json start = {{"event", "start"}, {"level", 1}};
     const json end = {{"event", "end"}, {"level", 1}, {"complete", true}};
-    ErrorCount errors;
+    test_support::LogCapture errors;
     log.Append(start);
     log.Append(json::array({1, 2}));
     log.Append("just text");
     log.Append(end);
-    EXPECT_EQ(errors.value(), 2);
+    EXPECT_EQ(errors.Errors(), 2);
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(json::parse(lines[0]), start);
@@ -95,10 +75,10 @@ TEST_F(AnalyticsLogFile, TextThatIsNotUtf8IsWrittenReplacedInsteadOfThrowing) {
 TEST_F(AnalyticsLogFile, UnwritableFileIsReportedOnceAndNeverThrows) {
     fs::create_directories(file);  // a folder where the log should be
     engine::AnalyticsLog log(file);
-    ErrorCount errors;
+    test_support::LogCapture errors;
     EXPECT_NO_THROW(log.Append({{"event", "start"}}));
     EXPECT_NO_THROW(log.Append({{"event", "end"}}));
-    EXPECT_EQ(errors.value(), 1);
+    EXPECT_EQ(errors.Errors(), 1);
 }
 
 }  // namespace

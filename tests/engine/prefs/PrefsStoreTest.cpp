@@ -2,6 +2,8 @@
 // type in the file, damage loses nothing the player had, and keys are data, never SQL.
 #include <gtest/gtest.h>
 
+#include "tests/support/LogCapture.h"
+
 #include "tests/support/ScratchDir.h"
 
 #include <signal.h>
@@ -22,7 +24,6 @@
 #include <sstream>
 #include <variant>
 
-#include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
 #include "engine/prefs/PrefsStore.h"
@@ -32,32 +33,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Routes the default logger into memory for the life of the object.
-class LogCapture {
-public:
-    LogCapture() : _previous(spdlog::default_logger()), _sink(std::make_shared<Sink>()) {
-        spdlog::set_default_logger(std::make_shared<spdlog::logger>("prefs-test", _sink));
-    }
-    ~LogCapture() { spdlog::set_default_logger(_previous); }
-
-    int Count(spdlog::level::level_enum level, std::string_view text = "") const {
-        int n = 0;
-        for (const auto& [l, line] : _sink->lines)
-            if (l == level && line.find(text) != std::string::npos) ++n;
-        return n;
-    }
-
-private:
-    struct Sink : spdlog::sinks::base_sink<std::mutex> {
-        std::vector<std::pair<spdlog::level::level_enum, std::string>> lines;
-        void sink_it_(const spdlog::details::log_msg& msg) override {
-            lines.emplace_back(msg.level, std::string(msg.payload.data(), msg.payload.size()));
-        }
-        void flush_() override {}
-    };
-    std::shared_ptr<spdlog::logger> _previous;
-    std::shared_ptr<Sink> _sink;
-};
+using test_support::LogCapture;
 
 std::string ReadBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

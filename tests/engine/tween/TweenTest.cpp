@@ -1,11 +1,12 @@
 // Tweens on small scenes built in code, driven frame by frame with Scene::Tick.
 #include <gtest/gtest.h>
 
+#include "tests/support/LogCapture.h"
+
 #include <cmath>
 #include <memory>
 #include <mutex>
 
-#include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 #include <glm/gtc/quaternion.hpp>
 
@@ -21,32 +22,7 @@ namespace {
 
 constexpr float STEP = 0.05f;  // one frame; divides every duration used below
 
-// Routes the default logger into memory for the life of the object.
-class LogCapture {
-public:
-    LogCapture() : _previous(spdlog::default_logger()), _sink(std::make_shared<Sink>()) {
-        spdlog::set_default_logger(std::make_shared<spdlog::logger>("tween-test", _sink));
-    }
-    ~LogCapture() { spdlog::set_default_logger(_previous); }
-
-    int Errors(std::string_view text) const {
-        int n = 0;
-        for (const auto& [level, line] : _sink->lines)
-            if (level == spdlog::level::err && line.find(text) != std::string::npos) ++n;
-        return n;
-    }
-
-private:
-    struct Sink : spdlog::sinks::base_sink<std::mutex> {
-        std::vector<std::pair<spdlog::level::level_enum, std::string>> lines;
-        void sink_it_(const spdlog::details::log_msg& msg) override {
-            lines.emplace_back(msg.level, std::string(msg.payload.data(), msg.payload.size()));
-        }
-        void flush_() override {}
-    };
-    std::shared_ptr<spdlog::logger> _previous;
-    std::shared_ptr<Sink> _sink;
-};
+using test_support::LogCapture;
 
 // A component holding a plain value, for float and generic tweens.
 class Gauge : public Component {
