@@ -129,7 +129,6 @@ bool NavMeshAgent::SetPath(const NavMeshPath& path) {
     std::vector<dtPolyRef> polys(path.polygons.begin(), path.polygons.end());
     const glm::vec3 end = path.corners.back();
     ag->corridor.setCorridor(&end.x, polys.data(), static_cast<int>(polys.size()));
-    ag->boundary.reset();
     ag->partial = path.status == NavMeshPathStatus::PathPartial;
     ag->targetRef = polys.back();
     dtVcopy(ag->targetPos, &end.x);
