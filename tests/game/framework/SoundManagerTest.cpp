@@ -2,6 +2,8 @@
 // and music following its switch.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/ScratchDir.h"
 
 #include <filesystem>
@@ -135,23 +137,25 @@ TEST_F(SoundService, FrameworkRootFindsItsServicesBelowItEvenInactive) {
 
 TEST_F(SoundService, PlayerSwitchesAreOnUntilToggledAndStoredWithTheVersion) {
     Build();
+    MVDataManager* d = data;
     struct Case {
         const char* stored;
-        bool (MVDataManager::*get)() const;
-        bool (MVDataManager::*toggle)();
+        std::function<bool()> get;
+        std::function<bool()> toggle;
     };
     const Case cases[] = {
-        {"SOUNDEFFECT1", &MVDataManager::GetSoundEffect, &MVDataManager::ToggleSoundEffect},
-        {"SOUNDMUSIC1", &MVDataManager::GetSoundMusic, &MVDataManager::ToggleSoundMusic},
-        {"VIBRATION1", &MVDataManager::GetVibration, &MVDataManager::ToggleVibration},
+        {"SOUNDEFFECT1", [d] { return d->GetSoundEffect(); },
+         [d] { return d->ToggleSoundEffect(); }},
+        {"SOUNDMUSIC1", [d] { return d->GetSoundMusic(); }, [d] { return d->ToggleSoundMusic(); }},
+        {"VIBRATION1", [d] { return d->GetVibration(); }, [d] { return d->ToggleVibration(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        EXPECT_TRUE((data->*c.get)());
-        EXPECT_FALSE((data->*c.toggle)());
-        EXPECT_FALSE((data->*c.get)());
+        EXPECT_TRUE(c.get());
+        EXPECT_FALSE(c.toggle());
+        EXPECT_FALSE(c.get());
         EXPECT_EQ(env.prefs->GetInt(c.stored, -1), 0);
-        EXPECT_TRUE((data->*c.toggle)());
+        EXPECT_TRUE(c.toggle());
         EXPECT_EQ(env.prefs->GetInt(c.stored, -1), 1);
     }
     env.prefs->SetInt("SOUNDMUSIC1", 0);
