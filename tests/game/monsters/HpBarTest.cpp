@@ -9,7 +9,7 @@
 #include "tests/game/monsters/MonsterWorld.h"
 
 using namespace game;
-using monsters_test::MonsterSpec;
+using monsters_test::MonsterSetup;
 using monsters_test::MonsterWorld;
 
 namespace {

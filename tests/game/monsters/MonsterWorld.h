@@ -30,7 +30,7 @@
 
 namespace monsters_test {
 
-struct MonsterSpec {
+struct MonsterSetup {
     glm::vec3 position{0.f};
     float hp = 3;
     float range = 5;
@@ -68,21 +68,21 @@ protected:
     // A monster object (agent, controller, monster, behaviour) under `parent` in `scene`, hooks
     // not run yet when the scene is live.
     static game::Monster* BuildMonster(engine::Scene& scene, engine::Transform* parent,
-                                       const MonsterSpec& spec) {
+                                       const MonsterSetup& setup) {
         engine::GameObject* o = scene.live() ? scene.CreateUnderConstruction("Monster", parent)
                                              : scene.CreateGameObject("Monster", parent);
-        o->transform()->localPosition = spec.position;
+        o->transform()->localPosition = setup.position;
         o->AddComponent<engine::NavMeshAgent>();
         o->AddComponent<game::AgentController>();
         auto* m = o->AddComponent<game::Monster>();
-        m->hp = spec.hp;
-        m->range = spec.range;
-        if (spec.behaviour) o->AddComponent<game::AggressiveBehaviour>();
+        m->hp = setup.hp;
+        m->range = setup.range;
+        if (setup.behaviour) o->AddComponent<game::AggressiveBehaviour>();
         return m;
     }
     // A live monster at the root, awake.
-    game::Monster* SpawnMonster(const MonsterSpec& spec = {}) {
-        game::Monster* m = BuildMonster(*env.scene, nullptr, spec);
+    game::Monster* SpawnMonster(const MonsterSetup& setup = {}) {
+        game::Monster* m = BuildMonster(*env.scene, nullptr, setup);
         env.scene->FinishConstruction(m->gameObject());
         return m;
     }
