@@ -312,7 +312,7 @@ Tween Tweens::Tint(Renderer* r, const Color& to, float duration) {
 
 Tween Tweens::TintMaterial(Renderer* r, int materialIndex, const Color& to, float duration) {
     if (r && (materialIndex < 0 || size_t(materialIndex) >= r->GetMaterials().size())) {
-        Refuse("Tweens::TintMaterial", "'" + r->transform()->Path() + "' has no material " +
+        Refuse("Tweens::TintMaterial", std::string("'") + r->transform()->Path() + "' has no material " +
                                            std::to_string(materialIndex) + " (it has " +
                                            std::to_string(r->GetMaterials().size()) + ")");
         return {};

@@ -142,7 +142,7 @@ private:
     static float Frequency(const nlohmann::json& v, const std::string& where) {
         if (v.is_string()) {
             const float f = NoteFrequency(v.get<std::string>());
-            Expect(f > 0.f, where, "'" + v.get<std::string>() + "' is no note name");
+            Expect(f > 0.f, where, std::string("'") + v.get<std::string>() + "' is no note name");
             return f;
         }
         return NonNegative(v, where);

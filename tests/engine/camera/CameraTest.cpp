@@ -78,7 +78,9 @@ TEST_F(CameraScene, TheHighestPriorityLiveVirtualCameraHoldsTheViewAndTheLatestW
         Camera* cam = local.CreateGameObject("cam")->AddComponent<Camera>();
         std::vector<VirtualCamera*> vcams;
         for (size_t i = 0; i < c.priorities.size(); ++i) {
-            GameObject* o = local.CreateGameObject("v" + std::to_string(i));
+            std::string name = "v";
+            name += std::to_string(i);
+            GameObject* o = local.CreateGameObject(name);
             o->transform()->localPosition = {float(i) * 10.f, 1.f, 0.f};
             vcams.push_back(o->AddComponent<VirtualCamera>());
             vcams.back()->priority = c.priorities[i];
