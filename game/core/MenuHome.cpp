@@ -29,9 +29,8 @@ void MenuHome::Display() {
 }
 
 void MenuHome::LateUpdate() {
-    if (MVManager* mv = MVMANAGER.Get())
-        if (auto* n = mv->gameObject()->GetComponentInChildren<NoInternetManager>(true))
-            n->CheckInternet();
+    if (!_network) _network = engine::Ref<NoInternetManager>(FindService<NoInternetManager>(*this));
+    if (NoInternetManager* n = _network.Get()) n->CheckInternet();
 }
 
 }  // namespace game

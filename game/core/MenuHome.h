@@ -13,6 +13,8 @@ class Transform;
 
 namespace game {
 
+class NoInternetManager;
+
 class MenuHome : public AMenu {
 public:
     engine::Ref<engine::Button> bPlay;
@@ -23,6 +25,9 @@ public:
     void Start() override;
     void Display() override;
     void LateUpdate() override;
+
+private:
+    engine::Ref<NoInternetManager> _network;  // found once, not searched every frame
 };
 
 }  // namespace game

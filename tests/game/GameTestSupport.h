@@ -21,6 +21,12 @@ struct GameTestEnvironment {
         game::MVBehaviour::ClearRegistry();
         game::MVManager::instance.Reset();
     }
+    // A new, empty scene with an empty registry, for a table of cases in one test.
+    void FreshScene() {
+        scene = std::make_unique<engine::Scene>();
+        game::MVBehaviour::ClearRegistry();
+        game::MVManager::instance.Reset();
+    }
     ~GameTestEnvironment() {
         scene.reset();
         engine::Services::SetPrefs(nullptr);

@@ -179,9 +179,7 @@ TEST_F(SoundService, SameSoundRestartsOnlyOnceItsDeltaHasPassed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("gap " + std::to_string(c.gap) + " scale " + std::to_string(c.timeScale));
-        env.scene = std::make_unique<engine::Scene>();
-        MVBehaviour::ClearRegistry();
-        MVManager::instance.Reset();
+        env.FreshScene();
         Build();
         env.scene->time().timeScale = c.timeScale;
         sound->PlayEffect("Woosh");
@@ -230,9 +228,7 @@ TEST_F(SoundService, SwitchedOffEffectsCreateNoChannel) {
     const Case cases[] = {{"product off", false, true}, {"player off", true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        env.scene = std::make_unique<engine::Scene>();
-        MVBehaviour::ClearRegistry();
-        MVManager::instance.Reset();
+        env.FreshScene();
         env.prefs->SetInt("SOUNDEFFECT1", c.player ? 1 : 0);
         Build(c.product);
         const size_t before = sound->transform()->children().size();
@@ -375,9 +371,7 @@ TEST_F(SoundService, MusicSwitchedOffWaitsForTheSwitch) {
     const Case cases[] = {{"product off", false, true}, {"player off", true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        env.scene = std::make_unique<engine::Scene>();
-        MVBehaviour::ClearRegistry();
-        MVManager::instance.Reset();
+        env.FreshScene();
         env.prefs->SetInt("SOUNDMUSIC1", c.player ? 1 : 0);
         Build(true, c.product);
         sound->PlayMusic("Theme", 0.2f);

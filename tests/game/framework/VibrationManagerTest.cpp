@@ -129,9 +129,7 @@ TEST_F(HapticsService, ChannelDropsAPulseWithinItsDelta) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        env.scene = std::make_unique<engine::Scene>();
-        MVBehaviour::ClearRegistry();
-        MVManager::instance.Reset();
+        env.FreshScene();
         Build();
         c.first(*vibration);
         Wait(c.gap);
@@ -162,9 +160,7 @@ TEST_F(HapticsService, SwitchedOffVibrationSendsNothingAndKeepsChannelsOpen) {
     const Case cases[] = {{"product off", false, true}, {"player off", true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        env.scene = std::make_unique<engine::Scene>();
-        MVBehaviour::ClearRegistry();
-        MVManager::instance.Reset();
+        env.FreshScene();
         env.prefs->SetInt("VIBRATION1", c.player ? 1 : 0);
         Build(c.product);
         vibration->LightImpact();
