@@ -1,5 +1,6 @@
 // Headless simulation speed of a real level: the main scene and its first map, with six team
-// monsters placed on the first step against six wild ones, fighting on the navigation mesh.
+// monsters placed on the first step against six wild ones (the step's own and more), fighting on
+// the navigation mesh.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -40,9 +41,10 @@ struct Level {
         game::Map* map = g->map();
         game::Step* step = map->steps()->step();
         game::ResourcesManager* res = game::MVBehaviour::RESOURCESMANAGER.Get();
+        // Wild monsters beside the step's own up to six, and six of the team.
+        const int own = static_cast<int>(step->gameObject()->GetComponentsInChildren<game::Monster>().size());
         for (int i = 0; i < 6; ++i) {
-            // Five more wild monsters beside the step's own, and six of the team.
-            if (i < 5) {
+            if (i < 6 - own) {
                 auto* wild = engine::Instantiate(res->GetMonster(i % 3), glm::vec3(-4.f + 2.f * i, 0, 9),
                                                  glm::quat(1, 0, 0, 0), step->transform());
                 wild->SetEnemy(true);

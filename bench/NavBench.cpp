@@ -94,7 +94,7 @@ void BM_ChaseThroughNavMeshAgent(benchmark::State& state) {
     state.counters["wait_p99_frames"] = Percentile(waits, 0.99);
     state.counters["wait_max_frames"] = waits.empty() ? 0 : *std::max_element(waits.begin(), waits.end());
 }
-BENCHMARK(BM_ChaseThroughNavMeshAgent)->Arg(25)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChaseThroughNavMeshAgent)->Arg(12)->Arg(25)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // The same work straight on DetourCrowd: the same mesh, parameters, corridor stretching and
 // queued searches, positions kept in the crowd only.
@@ -172,7 +172,7 @@ void BM_ChaseRawDetourCrowd(benchmark::State& state) {
     dtFreeCrowd(crowd);
     dtFreeNavMeshQuery(query);
 }
-BENCHMARK(BM_ChaseRawDetourCrowd)->Arg(25)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChaseRawDetourCrowd)->Arg(12)->Arg(25)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // The movement rule of the monsters as written: a full path search by every agent every frame,
 // handed to the agent, then the crowd update.

@@ -1,10 +1,17 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <spdlog/spdlog.h>
 
 namespace engine {
+
+size_t Scene::NextSystemTypeId() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
 namespace {
 Scene* activeScene = nullptr;
 std::vector<Scene*>& LiveScenes() {

@@ -22,8 +22,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -97,14 +95,17 @@ public:
     template <class T>
     T* AddSystem(std::unique_ptr<T> system) {
         T* raw = system.get();
-        _systemsByType[typeid(T)] = raw;
+        const size_t id = SystemTypeId<T>();
+        if (_systemsByType.size() <= id) _systemsByType.resize(id + 1, nullptr);
+        _systemsByType[id] = raw;
         _systems.push_back(std::move(system));
         return raw;
     }
+    // Systems are looked up many times a frame: by a small per-type number, not a hash.
     template <class T>
     T* GetSystem() const {
-        auto it = _systemsByType.find(typeid(T));
-        return it == _systemsByType.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t id = SystemTypeId<T>();
+        return id < _systemsByType.size() ? static_cast<T*>(_systemsByType[id]) : nullptr;
     }
 
 private:
@@ -153,7 +154,14 @@ private:
     uint64_t _nextRoutine = 1;
     std::vector<Ref<Object>> _pendingDestroy;
     std::vector<std::unique_ptr<SceneSystem>> _systems;
-    std::unordered_map<std::type_index, SceneSystem*> _systemsByType;
+    std::vector<SceneSystem*> _systemsByType;  // by SystemTypeId
+
+    static size_t NextSystemTypeId();
+    template <class T>
+    static size_t SystemTypeId() {
+        static const size_t id = NextSystemTypeId();
+        return id;
+    }
 };
 
 // Destroys through the object's own scene.

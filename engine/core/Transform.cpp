@@ -169,7 +169,9 @@ void Transform::SetPosition(const glm::vec3& world) {
 }
 
 glm::quat Transform::rotation() const {
-    return _parent ? _parent->rotation() * localRotation : localRotation;
+    glm::quat out = localRotation;
+    for (const Transform* t = _parent; t; t = t->_parent) out = t->localRotation * out;
+    return out;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
@@ -177,7 +179,20 @@ void Transform::SetRotation(const glm::quat& world) {
 }
 
 glm::vec3 Transform::lossyScale() const {
-    return _parent ? _parent->lossyScale() * localScale : localScale;
+    glm::vec3 out = localScale;
+    for (const Transform* t = _parent; t; t = t->_parent) out *= t->localScale;
+    return out;
+}
+
+void Transform::GetWorldPose(glm::vec3& position, glm::quat& rotation, glm::vec3& scale) const {
+    position = localPosition;
+    rotation = localRotation;
+    scale = localScale;
+    for (const Transform* t = _parent; t; t = t->_parent) {
+        position = t->localRotation * (t->localScale * position) + t->localPosition;
+        rotation = t->localRotation * rotation;
+        scale *= t->localScale;
+    }
 }
 
 glm::vec3 Transform::localEulerAngles() const {

@@ -48,6 +48,8 @@ public:
     glm::quat rotation() const;
     void SetRotation(const glm::quat& world);
     glm::vec3 lossyScale() const;
+    // World position, rotation and scale in one walk up the hierarchy.
+    void GetWorldPose(glm::vec3& position, glm::quat& rotation, glm::vec3& scale) const;
 
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);

@@ -46,6 +46,12 @@ void NavMeshAgent::ApplyParameters() {
     p.height = height;
     p.collisionQueryRange = p.radius * 12.f;
     p.pathOptimizationRange = p.radius * 30.f;
+    // Standing still there is no velocity to choose: avoidance sampling is skipped (the crowd still
+    // pushes overlapping agents apart).
+    if (maxSpeed > 0.f)
+        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    else
+        p.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
     world.crowd()->updateAgentParameters(_crowdIndex, &p);
     _appliedSpeed = maxSpeed;
     _appliedAcceleration = acceleration;

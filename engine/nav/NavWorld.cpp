@@ -188,17 +188,20 @@ void NavWorld::PostUpdate(Scene& scene) {
         if (a->_crowdIndex < 0) continue;
         const dtCrowdAgent* ag = _crowd->getAgent(a->_crowdIndex);
         Transform* t = a->transform();
-        t->SetPosition({ag->npos[0], ag->npos[1], ag->npos[2]});
-        a->_lastWritten = t->position();
+        const glm::vec3 at(ag->npos[0], ag->npos[1], ag->npos[2]);
+        t->SetPosition(at);
+        a->_lastWritten = at;
         if (a->updateRotation && dt > 0.f) {
             const float vx = ag->vel[0], vz = ag->vel[2];
             // Only a real walk turns it: the slow drift of arrival and avoidance does not.
             if (vx * vx + vz * vz > 0.04f) {
                 const glm::quat want = glm::angleAxis(std::atan2(vx, vz), glm::vec3(0, 1, 0));
-                const glm::quat have = t->rotation();
+                const glm::quat parent = t->parent() ? t->parent()->rotation() : glm::quat(1, 0, 0, 0);
+                const glm::quat have = parent * t->localRotation;
                 const float angle = glm::degrees(2.f * std::acos(std::min(1.f, std::abs(glm::dot(want, have)))));
                 const float step = a->angularSpeed * dt;
-                t->SetRotation(angle <= step || angle < 1e-3f ? want : glm::slerp(have, want, step / angle));
+                const glm::quat next = angle <= step || angle < 1e-3f ? want : glm::slerp(have, want, step / angle);
+                t->localRotation = glm::inverse(parent) * next;
             }
         }
         if (a->_requestFrame != 0 && ag->targetState != DT_CROWDAGENT_TARGET_REQUESTING &&

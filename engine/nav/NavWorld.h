@@ -31,7 +31,7 @@ class NavMeshSurface;
 
 class NavWorld final : public SceneSystem {
 public:
-    static constexpr int MAX_AGENTS = 256;
+    static constexpr int MAX_AGENTS = 64;
     static constexpr float MAX_AGENT_RADIUS = 2.f;
 
     explicit NavWorld(Scene& scene);

@@ -245,7 +245,9 @@ void PhysicsWorld::ReadPoses(bool applyForces, float dt) {
         GameObject* o = b.object.Get();
         if (!o) continue;
         Transform* t = o->transform();
-        const glm::vec3 scale = t->lossyScale();
+        glm::vec3 p, scale;
+        glm::quat r;
+        t->GetWorldPose(p, r, scale);
         if (!Near(scale, b.scale)) {
             b.scale = scale;
             b.shape->setLocalScaling(Bt(glm::abs(scale)));
@@ -258,8 +260,6 @@ void PhysicsWorld::ReadPoses(bool applyForces, float dt) {
             }
             _world->updateSingleAabb(b.body.get());
         }
-        const glm::vec3 p = t->position();
-        const glm::quat r = t->rotation();
         if (!Near(p, b.position) || !Near(r, b.rotation)) {
             const btTransform pose(Bt(r), Bt(p));
             b.position = p;

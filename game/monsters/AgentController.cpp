@@ -91,6 +91,9 @@ glm::vec3 AgentController::FindClosestNavPoint(const glm::vec3& destination, flo
 void AgentController::SetDestination(const glm::vec3& destination) {
     engine::NavMeshAgent* a = agent();
     if (!a) return;
+    // On its way already: the agent is re-aimed inside the crowd (its corridor stretched when the
+    // destination moved a little, a search queued otherwise) instead of a new search each frame.
+    if (a->hasPath() && a->SetDestination(destination)) return;
     a->ResetPath();
     engine::NavMeshPath path;
     if (a->CalculatePath(destination, path)) {
