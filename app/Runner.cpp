@@ -1,6 +1,7 @@
 #include "app/Runner.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <iostream>
 
@@ -8,12 +9,16 @@
 #include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 
+#include "app/BenchLevel.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "engine/setup/EngineComponents.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/input/TouchInput.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/Window.h"
 #include "engine/platform/AnalyticsLog.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Services.h"
@@ -37,6 +42,46 @@ void SetUpLogging(const std::string& level) {
     spdlog::set_level(spdlog::level::from_str(level));
 }
 
+// Draws the frame just played and shows it; follows the window's size.
+void Present(engine::Window& window, engine::FrameRenderer& renderer, engine::Scene& scene) {
+    if (window.TakeResized()) {
+        const glm::ivec2 d = window.drawableSize();
+        engine::Services::SetScreenSize(d.x, d.y);
+    }
+    renderer.Render(scene, window.drawableSize());
+    window.SwapBuffers();
+}
+
+// Real time: each frame advances the game by the time the last one took (the scene caps a long
+// stall), so the game runs at the same speed however fast frames come.
+void PlayWindowed(const Options& options, engine::Window& window, engine::FrameRenderer& renderer,
+                  engine::Scene& scene) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> frameMs;
+    if (options.benchFrames) frameMs.reserve(static_cast<size_t>(*options.benchFrames));
+    bool benchStarted = false;
+    auto last = Clock::now();
+    scene.Tick(1.f / 60.f);
+    while (!stopRequested && !window.quitRequested() && !scene.quitting()) {
+        if (options.seconds && scene.time().time >= *options.seconds - 1e-6) break;
+        if (options.benchFrames && !benchStarted) {
+            StartBenchLevel(scene);
+            benchStarted = true;
+        }
+        window.PollEvents(engine::TouchInput::Of(scene));
+        const auto now = Clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        scene.Tick(dt);
+        Present(window, renderer, scene);
+        if (options.benchFrames) {
+            frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - now).count());
+            if (static_cast<int>(frameMs.size()) >= *options.benchFrames) break;
+        }
+    }
+    if (options.benchFrames) PrintFrameTimes(frameMs, window);
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -58,9 +103,23 @@ int Main(int argc, char** argv) {
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
     cli.add_option("--script", options.script, "Scripted play: run the commands of FILE (with --headless)")
         ->check(CLI::ExistingFile);
+    std::string size;
+    cli.add_option("--size", size, "Window size in pixels, WxH (default 540x1170)");
+    cli.add_option("--screenshot", options.screenshot, "Windowed: save the last frame as a PNG file");
+    cli.add_option("--bench-frames", options.benchFrames,
+                   "Windowed: play N frames of a level, then print the median and 95th-percentile frame time")
+        ->check(CLI::PositiveNumber);
     cli.add_flag("--check-content", options.checkContent,
                  "Load every template and scene, report what is broken, and exit");
     CLI11_PARSE(cli, argc, argv);
+    if (!size.empty() && !engine::ParseWindowSize(size, options.width, options.height)) {
+        std::cerr << "--size: '" << size << "' is not WIDTHxHEIGHT in pixels (e.g. 540x1170)\n";
+        return EXIT_SCRIPT;
+    }
+    if (options.headless && (options.screenshot || options.benchFrames)) {
+        std::cerr << "--screenshot and --bench-frames need the window (drop --headless)\n";
+        return EXIT_SCRIPT;
+    }
     return Run(options);
 }
 
@@ -83,14 +142,9 @@ int Run(const Options& options) {
         return errors.empty() ? EXIT_OK : EXIT_CONTENT;
     }
 
-    if (!options.headless) spdlog::warn("there is no window yet: running headless (--headless)");
     if (options.seed) engine::Random::Seed(*options.seed);
     std::vector<ScriptCommand> script;
     if (options.script) {
-        if (!options.headless) {
-            std::cerr << "error: --script needs --headless (the window does not exist yet)\n";
-            return EXIT_SCRIPT;
-        }
         try {
             script = ParseScript(*options.script);
         } catch (const ScriptError& e) {
@@ -110,18 +164,50 @@ int Run(const Options& options) {
     std::signal(SIGTERM, OnSignal);
 
     int code = EXIT_OK;
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::FrameRenderer> renderer;
+    if (!options.headless) {
+        try {
+            window = std::make_unique<engine::Window>("Cube Tamer", options.width, options.height);
+            renderer = std::make_unique<engine::FrameRenderer>(assets);
+        } catch (const std::exception& e) {
+            std::cerr << "error: " << e.what() << " (use --headless where there is no display)\n";
+            return EXIT_WINDOW;
+        }
+        const glm::ivec2 d = window->drawableSize();
+        engine::Services::SetScreenSize(d.x, d.y);
+    }
     {
         engine::Scene scene;
         try {
             assets.LoadScene("Main", scene);
             if (options.script) {
-                ScriptRunner(scene, std::move(script), options.script->string(), std::cout).Run();
+                ScriptRunner::Display display;
+                if (window) {
+                    display.present = [&] {
+                        window->PollEvents(engine::TouchInput::Of(scene));
+                        Present(*window, *renderer, scene);
+                    };
+                    display.screenshot = [&](const std::string& file) {
+                        renderer->Render(scene, window->drawableSize());
+                        const bool ok = window->SaveScreenshot(file);
+                        window->SwapBuffers();
+                        return ok;
+                    };
+                }
+                ScriptRunner(scene, std::move(script), options.script->string(), std::cout, display).Run();
+            } else if (window) {
+                PlayWindowed(options, *window, *renderer, scene);
             } else {
                 const float frame = 1.f / 60.f;
                 while (!stopRequested) {
                     if (options.seconds && scene.time().time >= *options.seconds - 1e-6) break;
                     scene.Tick(frame);
                 }
+            }
+            if (window && options.screenshot) {
+                renderer->Render(scene, window->drawableSize());
+                if (!window->SaveScreenshot(*options.screenshot)) code = EXIT_CONTENT;
             }
         } catch (const engine::ContentError& e) {
             std::cerr << "error: " << e.what() << "\n";
@@ -133,6 +219,8 @@ int Run(const Options& options) {
         // Quit hooks run on every component before anything is destroyed.
         scene.Quit();
     }
+    renderer.reset();
+    window.reset();
     prefs.Save();
     engine::Services::SetAnalytics(nullptr);
     engine::Services::SetPrefs(nullptr);

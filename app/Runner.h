@@ -17,13 +17,17 @@ struct Options {
     std::filesystem::path assets;  // content root (holds Resources/ and Scenes/)
     std::string logLevel = "info";
     bool checkContent = false;
-    std::optional<std::filesystem::path> script;  // scripted play (headless)
+    std::optional<std::filesystem::path> script;  // scripted play
+    int width = 540, height = 1170;                // window size (--size WxH)
+    std::optional<std::filesystem::path> screenshot;  // PNG of the last frame (windowed)
+    std::optional<int> benchFrames;                // play this many frames and print frame times
 };
 
 // Exit codes.
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_CONTENT = 1;  // broken content or a failure while running
 constexpr int EXIT_SCRIPT = 2;   // a wrong script line
+constexpr int EXIT_WINDOW = 3;   // no window could be opened
 
 int Main(int argc, char** argv);
 int Run(const Options& options);

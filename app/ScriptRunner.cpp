@@ -19,14 +19,18 @@ constexpr int FINGER = 0;
 }  // namespace
 
 ScriptRunner::ScriptRunner(engine::Scene& scene, std::vector<ScriptCommand> commands, std::string label,
-                           std::ostream& out)
-    : _scene(scene), _commands(std::move(commands)), _label(std::move(label)), _out(out) {}
+                           std::ostream& out, Display display)
+    : _scene(scene), _commands(std::move(commands)), _label(std::move(label)), _out(out),
+      _display(std::move(display)) {}
 
 std::string ScriptRunner::Where(const ScriptCommand& cmd) const {
     return _label + ":" + std::to_string(cmd.line);
 }
 
-void ScriptRunner::Frame() { _scene.Tick(FRAME); }
+void ScriptRunner::Frame() {
+    _scene.Tick(FRAME);
+    if (_display.present) _display.present();
+}
 
 void ScriptRunner::Tap(const ScriptCommand& cmd) {
     const std::string& name = cmd.args[0];
@@ -100,7 +104,10 @@ void ScriptRunner::Run() {
         } else if (cmd.name == "dump") {
             _out << DumpState(_scene).dump() << std::endl;
         } else if (cmd.name == "screenshot") {
-            spdlog::warn("{}: screenshot is for windowed runs; ignored", Where(cmd));
+            if (!_display.screenshot)
+                spdlog::warn("{}: screenshot is for windowed runs; ignored", Where(cmd));
+            else if (!_display.screenshot(cmd.args[0]))
+                throw ScriptError(Where(cmd) + ": cannot write the screenshot '" + cmd.args[0] + "'");
         } else if (cmd.name == "quit") {
             return;
         }

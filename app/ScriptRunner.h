@@ -3,6 +3,7 @@
 // ScriptError naming the script line.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,8 +20,14 @@ namespace app {
 
 class ScriptRunner {
 public:
+    // Drawing a frame and saving it as a picture, for windowed runs.
+    struct Display {
+        std::function<void()> present;  // after each frame: draw it and show it
+        std::function<bool(const std::string& file)> screenshot;  // the frame just drawn
+    };
+
     ScriptRunner(engine::Scene& scene, std::vector<ScriptCommand> commands, std::string label,
-                 std::ostream& out);
+                 std::ostream& out, Display display = {});
     // Runs every command; false when the script asked to quit before its end.
     void Run();
 
@@ -33,6 +40,7 @@ private:
     std::vector<ScriptCommand> _commands;
     std::string _label;
     std::ostream& _out;
+    Display _display;
     glm::vec2 _finger{0.f};
     bool _fingerDown = false;
 };

@@ -1,0 +1,55 @@
+#include "app/BenchLevel.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <glm/gtc/quaternion.hpp>
+#include <spdlog/spdlog.h>
+
+#include "engine/assets/Instantiate.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Window.h"
+#include "game/core/Game.h"
+#include "game/core/Map.h"
+#include "game/core/ResourcesManager.h"
+#include "game/core/Step.h"
+#include "game/core/Steps.h"
+#include "game/monsters/Monster.h"
+
+namespace app {
+
+void StartBenchLevel(engine::Scene& scene) {
+    game::Game* g = game::MVBehaviour::GAME.Get();
+    game::ResourcesManager* res = game::MVBehaviour::RESOURCESMANAGER.Get();
+    game::Map* map = g ? g->map() : nullptr;
+    game::Steps* steps = map ? map->steps() : nullptr;
+    game::Step* step = steps ? steps->step() : nullptr;
+    if (!g || !res || !step) {
+        spdlog::warn("bench: no level to play; timing the home screen");
+        return;
+    }
+    g->SetState(game::Game::States::Playing);
+    for (int i = 0; i < 6; ++i) {
+        game::Monster* ally = engine::Instantiate(res->GetMonster(3 + i % 2), glm::vec3(-4.f + 1.6f * i, 0, 2),
+                                                  glm::quat(1, 0, 0, 0), map->transform());
+        if (!ally) continue;
+        map->AddAllyMonsterAt(ally, i % 5);
+    }
+    for (engine::GameObject* root : scene.roots())
+        for (game::Monster* m : root->GetComponentsInChildren<game::Monster>()) m->Active();
+}
+
+void PrintFrameTimes(std::vector<double> frameMs, const engine::Window& window) {
+    if (frameMs.empty()) return;
+    std::sort(frameMs.begin(), frameMs.end());
+    const auto at = [&](double q) {
+        return frameMs[std::min(frameMs.size() - 1, static_cast<size_t>(q * static_cast<double>(frameMs.size())))];
+    };
+    const glm::ivec2 d = window.drawableSize();
+    std::printf("frames %zu at %dx%d on %s: median %.2f ms, p95 %.2f ms\n", frameMs.size(), d.x, d.y,
+                window.rendererName().c_str(), at(0.5), at(0.95));
+    std::fflush(stdout);
+}
+
+}  // namespace app

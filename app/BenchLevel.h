@@ -1,0 +1,20 @@
+// The level that --bench-frames plays: the first map of the home screen, started as the play
+// button starts it, with six team monsters placed against the step's wild ones, so that the
+// frames timed hold a real fight; and the report of the times measured.
+#pragma once
+
+#include <vector>
+
+namespace engine {
+class Scene;
+class Window;
+}  // namespace engine
+
+namespace app {
+
+// Call once the home screen is up (after the first frame).
+void StartBenchLevel(engine::Scene& scene);
+// Prints the median and 95th percentile of `frameMs` (milliseconds) to standard output.
+void PrintFrameTimes(std::vector<double> frameMs, const engine::Window& window);
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#include "engine/render/FrameRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include "engine/camera/Camera.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+FrameRenderer::FrameRenderer(const AssetDatabase& assets)
+    : _textures(assets), _world(assets, _textures), _ui(assets, _textures) {}
+
+void FrameRenderer::Render(Scene& scene, glm::ivec2 viewport) {
+    glViewport(0, 0, viewport.x, viewport.y);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    Scene* previous = Scene::Active();
+    Scene::SetActive(&scene);
+    if (const Camera* camera = Camera::main()) {
+        _world.Render(scene, *camera, viewport);
+        _ui.RenderWorld(scene, *camera, viewport);
+    }
+    _ui.RenderScreen(scene, viewport);
+    Scene::SetActive(previous);
+}
+
+}  // namespace engine

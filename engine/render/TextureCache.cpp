@@ -1,0 +1,26 @@
+#include "engine/render/TextureCache.h"
+
+#include <spdlog/spdlog.h>
+#include <stb/stb_image.h>
+
+#include "engine/assets/AssetDatabase.h"
+
+namespace engine {
+
+const gl::Texture* TextureCache::Get(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto it = _textures.find(path);
+    if (it != _textures.end()) return it->second.get();
+    std::unique_ptr<gl::Texture> texture;
+    const std::filesystem::path file = _assets.FileOf(path, ".png");
+    int w = 0, h = 0, channels = 0;
+    if (unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4)) {
+        texture = std::make_unique<gl::Texture>(w, h, pixels, true);
+        stbi_image_free(pixels);
+    } else {
+        spdlog::error("image '{}' ({}): {}", path, file.string(), stbi_failure_reason());
+    }
+    return _textures.emplace(path, std::move(texture)).first->second.get();
+}
+
+}  // namespace engine

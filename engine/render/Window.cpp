@@ -1,0 +1,189 @@
+#include "engine/render/Window.h"
+
+#include <charconv>
+#include <stdexcept>
+#include <vector>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <spdlog/spdlog.h>
+#include <stb/stb_image_write.h>
+
+#include "engine/input/TouchInput.h"
+
+namespace engine {
+namespace {
+constexpr int MOUSE_FINGER = 0;
+// Touch-screen fingers get ids of their own, apart from the mouse's.
+constexpr int TOUCH_FINGER_BASE = 1000;
+}  // namespace
+
+Window::Window(const std::string& title, int width, int height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // The mouse is the finger: no touch events made up from it, no mouse events from touches.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) {
+        const std::string why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("cannot open a window: " + why);
+    }
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) {
+        const std::string why = SDL_GetError();
+        SDL_DestroyWindow(_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("no OpenGL 3.3 core context: " + why);
+    }
+    if (SDL_GL_SetSwapInterval(1) != 0) spdlog::debug("window: no vsync ({})", SDL_GetError());
+    spdlog::info("window: {}x{} pixels, OpenGL {} on {}", drawableSize().x, drawableSize().y,
+                 reinterpret_cast<const char*>(glGetString(GL_VERSION)), rendererName());
+}
+
+Window::~Window() {
+    if (_context) SDL_GL_DeleteContext(_context);
+    if (_window) SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::string Window::rendererName() const {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "an unknown renderer";
+}
+
+glm::ivec2 Window::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_window, &w, &h);
+    return {w, h};
+}
+
+bool Window::TakeResized() {
+    const bool r = _resized;
+    _resized = false;
+    return r;
+}
+
+glm::vec2 Window::ToScreen(float x, float y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    const glm::ivec2 d = drawableSize();
+    const float sx = ww > 0 ? float(d.x) / float(ww) : 1.f;
+    const float sy = wh > 0 ? float(d.y) / float(wh) : 1.f;
+    return {x * sx, float(d.y) - y * sy};
+}
+
+void Window::PollEvents(TouchInput& touches) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                _quit = true;
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE) _quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) _resized = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && _mouseDown) {
+                    touches.Cancel(MOUSE_FINGER);
+                    _mouseDown = false;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !_mouseDown) {
+                    const glm::vec2 p = ToScreen(float(e.button.x), float(e.button.y));
+                    touches.Down(MOUSE_FINGER, p.x, p.y);
+                    _mouseDown = true;
+                    SDL_CaptureMouse(SDL_TRUE);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (_mouseDown && e.motion.which != SDL_TOUCH_MOUSEID) {
+                    const glm::vec2 p = ToScreen(float(e.motion.x), float(e.motion.y));
+                    touches.Move(MOUSE_FINGER, p.x, p.y);
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
+                    const glm::vec2 p = ToScreen(float(e.button.x), float(e.button.y));
+                    touches.Up(MOUSE_FINGER, p.x, p.y);
+                    _mouseDown = false;
+                    SDL_CaptureMouse(SDL_FALSE);
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Touch coordinates are fractions of the window, y down.
+                const glm::ivec2 d = drawableSize();
+                const float x = e.tfinger.x * float(d.x);
+                const float y = float(d.y) - e.tfinger.y * float(d.y);
+                const int id = TOUCH_FINGER_BASE + static_cast<int>(e.tfinger.fingerId % 1000);
+                if (e.type == SDL_FINGERDOWN)
+                    touches.Down(id, x, y);
+                else if (e.type == SDL_FINGERMOTION)
+                    touches.Move(id, x, y);
+                else
+                    touches.Up(id, x, y);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(_window); }
+
+bool Window::SaveScreenshot(const std::filesystem::path& file) const {
+    const glm::ivec2 d = drawableSize();
+    if (d.x <= 0 || d.y <= 0) {
+        spdlog::error("screenshot: the window has no pixels");
+        return false;
+    }
+    std::vector<unsigned char> pixels(static_cast<size_t>(d.x) * static_cast<size_t>(d.y) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, d.x, d.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // OpenGL's rows run bottom-up, a PNG's top-down; the window is opaque.
+    std::vector<unsigned char> flipped(pixels.size());
+    const size_t row = static_cast<size_t>(d.x) * 4;
+    for (int y = 0; y < d.y; ++y) {
+        std::copy_n(&pixels[static_cast<size_t>(d.y - 1 - y) * row], row, &flipped[static_cast<size_t>(y) * row]);
+        for (size_t x = 0; x < static_cast<size_t>(d.x); ++x) flipped[static_cast<size_t>(y) * row + x * 4 + 3] = 255;
+    }
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (!stbi_write_png(file.string().c_str(), d.x, d.y, 4, flipped.data(), static_cast<int>(row))) {
+        spdlog::error("screenshot: cannot write {}", file.string());
+        return false;
+    }
+    spdlog::info("screenshot: {} ({}x{})", file.string(), d.x, d.y);
+    return true;
+}
+
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    const char* begin = text.data();
+    auto r1 = std::from_chars(begin, begin + x, w);
+    auto r2 = std::from_chars(begin + x + 1, begin + text.size(), h);
+    if (r1.ec != std::errc() || r1.ptr != begin + x || r2.ec != std::errc() || r2.ptr != begin + text.size())
+        return false;
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+}  // namespace engine
