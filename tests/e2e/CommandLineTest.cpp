@@ -47,6 +47,25 @@ TEST(CommandLine, HelpVersionAndUnknownFlags) {
     EXPECT_NE(badNumber.exitCode, 0);
 }
 
+TEST(CommandLine, WindowFlagsAreCheckedBeforeAnyWindowOpens) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {{"--size", "540"}, "'540' is not WIDTHxHEIGHT"},
+        {{"--size", "0x100"}, "'0x100' is not WIDTHxHEIGHT"},
+        {{"--size", "540x1170px"}, "'540x1170px' is not WIDTHxHEIGHT"},
+        {{"--headless", "--screenshot", "x.png"}, "need the window"},
+        {{"--headless", "--bench-frames", "10"}, "need the window"},
+    };
+    for (const Case& c : cases) {
+        const auto r = e2e::Run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args.back();
+        EXPECT_TRUE(Contains(r.err, c.said)) << r.err;
+    }
+}
+
 TEST(CommandLine, BrokenTemplateNamesItsFileAndFieldAndFails) {
     const auto data = e2e::TempDir("broken");
     const auto r = e2e::Run({"--headless", "--seconds", "1", "--data-dir", data.string(),
