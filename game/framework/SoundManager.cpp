@@ -4,6 +4,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "game/core/MvGameObjectExtensions.h"
@@ -13,6 +14,14 @@
 #include "game/framework/SoundResourcesManager.h"
 
 namespace game {
+
+void SoundManager::Fields(engine::FieldVisitor& v) {
+    v("startMusic", startMusic);
+}
+
+void SoundManager::Start() {
+    if (!startMusic.empty()) PlayMusic(startMusic);
+}
 
 void SoundManager::Awake() {
     MVBehaviour::Awake();

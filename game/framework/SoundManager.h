@@ -45,7 +45,12 @@ public:
         float spacialMaxDistance = 500.f;
     };
 
+    // The music that starts with the game (a clip of "Sounds/Musics"); empty: none.
+    std::string startMusic;
+
+    void Fields(engine::FieldVisitor& v) override;
     void Awake() override;
+    void Start() override;
 
     void PlayEffect(const std::string& song, float volume = 1.f, const std::string& key = "",
                     float delta = DEFAULT_DELTA);

@@ -68,7 +68,7 @@ protected:
     }
 
     // The product switches are set before any hook runs, as content sets them.
-    void Build(bool productEffects = true, bool productMusic = true) {
+    void Build(bool productEffects = true, bool productMusic = true, const std::string& startMusic = "") {
         engine::GameObject* o = env.scene->CreateUnderConstruction("MVManager");
         root = o->AddComponent<MVManager>();
         config = o->AddComponent<MVConfig>();
@@ -78,6 +78,7 @@ protected:
         engine::GameObject* s = env.scene->CreateUnderConstruction("Sound", o->transform());
         catalogue = s->AddComponent<SoundResourcesManager>();
         sound = s->AddComponent<SoundManager>();
+        sound->startMusic = startMusic;
         env.scene->FinishConstruction(o);
     }
 
@@ -360,6 +361,21 @@ TEST_F(SoundService, MusicFollowsThePlayerSwitchThroughCheckStartStop) {
     EXPECT_FALSE(music->isPlaying());
     sound->CheckStartStopMusic();
     EXPECT_FALSE(music->isPlaying()) << "a stopped music is not brought back";
+}
+
+TEST_F(SoundService, StartMusicLoopsFromTheFirstFrameUnlessSwitchedOff) {
+    Build(true, true, "Theme");
+    Wait(0.02f);
+    ASSERT_TRUE(sound->musicSource());
+    EXPECT_TRUE(sound->musicSource()->isPlaying());
+    EXPECT_TRUE(sound->musicSource()->loop);
+    EXPECT_EQ(sound->currentMusic(), "Theme");
+
+    env.FreshScene();
+    Build(true, false, "Theme");
+    Wait(0.02f);
+    EXPECT_FALSE(sound->musicSource()->isPlaying()) << "the product has no music";
+    EXPECT_EQ(sound->currentMusic(), "Theme") << "kept for when the switch allows it";
 }
 
 TEST_F(SoundService, MusicSwitchedOffWaitsForTheSwitch) {
