@@ -1,10 +1,426 @@
 #include "engine/render/WorldRenderer.h"
 
-namespace engine {
+#include <algorithm>
+#include <bit>
+#include <cmath>
 
-WorldRenderer::WorldRenderer(const AssetDatabase&, TextureCache& textures) : _textures(textures) {}
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/fx/LaserBeam.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/graphics/SpriteRenderer.h"
+#include "engine/render/AnimationPose.h"
+#include "engine/render/ProceduralMeshes.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/WorldShaders.h"
+
+namespace engine {
+namespace {
+
+// Flat program vertex: position (3), texture coordinate (2), colour (4).
+constexpr int FLAT_STRIDE = 9;
+const std::vector<gl::Attribute> MESH_LAYOUT = {{0, 3}, {1, 3}, {2, 2}};
+const std::vector<gl::Attribute> FLAT_LAYOUT = {{0, 3}, {1, 2}, {2, 4}};
+
+enum FlatMode { TEXTURED = 0, GROUND_DISK = 1, BLOB_SHADOW = 2, PARTICLE = 3, BEAM = 4 };
+
+constexpr float SHADOW_ALPHA = 0.35f;
+constexpr float SHADOW_LIFT = 0.02f;    // above the feet, clear of the ground's depth
+constexpr float SHADOW_MARGIN = 1.05f;  // a blob a little wider than the body reads better
+constexpr float PARTICLE_GLOW = 0.5f;   // halfway between blended and additive
+constexpr float BEAM_SPREAD = 1.5f;     // glow half-width, in beam widths
+constexpr glm::vec2 FOG_RANGE{45.f, 140.f};
+
+glm::mat4 LocalMatrix(const Transform& t) {
+    return glm::translate(glm::mat4(1.f), t.localPosition) * glm::mat4_cast(t.localRotation) *
+           glm::scale(glm::mat4(1.f), t.localScale);
+}
+
+void PushFlat(std::vector<float>& out, const glm::vec3& p, float u, float v, const glm::vec4& c) {
+    out.insert(out.end(), {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a});
+}
+
+// Two triangles over the corners a b c d (counter-clockwise), texture corners to match.
+void PushQuad(std::vector<float>& out, const glm::vec3 (&p)[4], const glm::vec2 (&uv)[4],
+              const glm::vec4& c) {
+    for (int i : {0, 1, 2, 0, 2, 3}) PushFlat(out, p[i], uv[i].x, uv[i].y, c);
+}
+
+}  // namespace
+
+size_t WorldRenderer::ShapeKeyHash::operator()(const ShapeKey& k) const {
+    size_t h = static_cast<size_t>(k.shape);
+    for (float f : {k.size.x, k.size.y, k.size.z})
+        h = h * 1000003u ^ std::hash<uint32_t>{}(std::bit_cast<uint32_t>(f));
+    return h;
+}
+
+WorldRenderer::WorldRenderer(const AssetDatabase&, TextureCache& textures)
+    : _textures(textures),
+      _sky("world sky", world_shaders::SKY_VERTEX, world_shaders::SKY_FRAGMENT),
+      _mesh("world mesh", world_shaders::MESH_VERTEX, world_shaders::MESH_FRAGMENT),
+      _flat("world flat", world_shaders::FLAT_VERTEX, world_shaders::FLAT_FRAGMENT) {
+    _skyTriangle = gl::Mesh({-1.f, -1.f, 3.f, -1.f, -1.f, 3.f}, {}, {{0, 2}});
+    // The image's first row is its top, at texture row 0.
+    std::vector<float> quad;
+    const glm::vec3 corners[4] = {
+        {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    const glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    PushQuad(quad, corners, uv, glm::vec4(1.f));
+    _unitQuad = gl::Mesh(quad, {}, FLAT_LAYOUT);
+    _dynamic = gl::Mesh::Dynamic(FLAT_LAYOUT);
+
+    const GLuint id = _mesh.id();
+    const auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
+    _u = {at("uModel"),      at("uNormal"),     at("uViewProj"),      at("uColor"),
+          at("uLit"),        at("uTextured"),   at("uTexture"),       at("uLightDir"),
+          at("uLightColor"), at("uSkyAmbient"), at("uGroundAmbient"), at("uEye"),
+          at("uFogColor"),   at("uFogRange")};
+    _mesh.Use();
+    glUniform1i(_u.texture, 0);
+    _flat.Use();
+    _flat.Set("uTexture", 0);
+    glUseProgram(0);
+}
+
 WorldRenderer::~WorldRenderer() = default;
 
-void WorldRenderer::Render(Scene&, const Camera&, glm::ivec2) {}
+const gl::Mesh* WorldRenderer::ShapeMesh(MeshShape shape, const glm::vec3& size) {
+    const ShapeKey key{shape, size};
+    auto it = _shapes.find(key);
+    if (it != _shapes.end()) return it->second.get();
+    // A size that cannot be drawn is remembered as nothing, so it is not rebuilt every frame.
+    std::unique_ptr<gl::Mesh> mesh;
+    const MeshData data = BuildShape(shape, size);
+    if (!data.indices.empty())
+        mesh = std::make_unique<gl::Mesh>(data.vertices, data.indices, MESH_LAYOUT);
+    return _shapes.emplace(key, std::move(mesh)).first->second.get();
+}
+
+void WorldRenderer::Render(Scene& scene, const Camera& camera, glm::ivec2 viewport) {
+    if (viewport.x <= 0 || viewport.y <= 0) return;
+    const glm::mat4 view = camera.viewMatrix();
+    _viewProj = camera.projectionMatrix() * view;
+    _cameraRight = {view[0][0], view[1][0], view[2][0]};
+    _cameraUp = {view[0][1], view[1][1], view[2][1]};
+    // Our world is left-handed (+Z forward, +X right) and GL's eye space is not: the view
+    // mirrors, turning triangles that are counter-clockwise from outside clockwise on screen.
+    _viewMirrors = glm::determinant(glm::mat3(view)) < 0.f;
+
+    // The light comes from above and a little behind the eye, so the faces we see are lit; it
+    // follows the camera's heading but not its pitch.
+    const glm::vec3 horizon(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
+    Lights& l = _lights;
+    l.eye = camera.transform()->position();
+    l.forward = camera.transform()->forward();
+    glm::vec3 heading(l.forward.x, 0.f, l.forward.z);
+    heading = glm::dot(heading, heading) > 1e-6f ? glm::normalize(heading) : glm::vec3(0, 0, 1);
+    const glm::vec3 side = glm::cross(glm::vec3(0, 1, 0), heading);
+    l.lightDir = glm::normalize(glm::vec3(0, 1, 0) - heading * 0.45f + side * 0.3f);
+    l.lightColor = glm::vec3(1.f, 0.93f, 0.82f) * 0.8f;
+    l.skyAmbient = glm::mix(horizon, glm::vec3(1.f), 0.45f) * 0.55f;
+    l.groundAmbient = {0.24f, 0.21f, 0.17f};
+    l.fogColor = horizon;
+    l.fogRange = FOG_RANGE;
+
+    _blended.clear();
+    _shadows.clear();
+    _particleSystems.clear();
+    _beams.clear();
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);  // later materials of a surface land exactly on the earlier ones
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    SetFrontFace(false);
+    _mesh.Use();
+    glUniformMatrix4fv(_u.viewProj, 1, GL_FALSE, glm::value_ptr(_viewProj));
+    glUniform3fv(_u.lightDir, 1, glm::value_ptr(l.lightDir));
+    glUniform3fv(_u.lightColor, 1, glm::value_ptr(l.lightColor));
+    glUniform3fv(_u.skyAmbient, 1, glm::value_ptr(l.skyAmbient));
+    glUniform3fv(_u.groundAmbient, 1, glm::value_ptr(l.groundAmbient));
+    glUniform3fv(_u.eye, 1, glm::value_ptr(l.eye));
+    glUniform3fv(_u.fogColor, 1, glm::value_ptr(l.fogColor));
+    glUniform2fv(_u.fogRange, 1, glm::value_ptr(l.fogRange));
+    _flat.Use();
+    _flat.Set("uViewProj", _viewProj);
+    _flat.Set("uEye", l.eye);
+    _flat.Set("uFogColor", l.fogColor);
+    _flat.Set("uFogRange", l.fogRange);
+    _mesh.Use();
+
+    const glm::mat4 identity(1.f);
+    for (GameObject* root : scene.roots()) Visit(*root, identity, identity, -1);
+
+    // After the opaque world, on the far plane: only the pixels nothing covers are shaded.
+    DrawSky(horizon);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    DrawShadows();
+    DrawBlended();
+    DrawParticles();
+    DrawBeams();
+
+    // Leave the state the interface drawing expects.
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+void WorldRenderer::Visit(GameObject& object, const glm::mat4& parentWorld,
+                          const glm::mat4& parentPose, int shadow) {
+    if (!object.activeInHierarchy()) return;
+    const Transform& t = *object.transform();
+    const glm::mat4 world = parentWorld * LocalMatrix(t);
+    glm::mat4 pose = parentPose;
+
+    const auto& components = object.components();
+    for (const auto& c : components) {
+        const auto* animator = dynamic_cast<const Animator*>(c.get());
+        if (!animator || !animator->isActiveAndEnabled()) continue;
+        const AnimatorController* controller = animator->runtimeController();
+        if (!controller) break;
+        const std::string_view state = animator->currentStateName();
+        const int index = controller->FindState(state);
+        const float n = animator->normalizedTime();
+        const float seconds =
+            index >= 0 ? n * controller->states[static_cast<size_t>(index)].duration : 0.f;
+        AnimationPose p = AnimationPose::For(state, n, seconds);
+        const glm::vec3 origin(world[3]);
+        if (!p.IsIdentity()) {
+            // About the object's feet, along its own axes; offsets grow with its scale.
+            p.offset *= t.lossyScale();
+            const glm::mat4 pivot =
+                glm::translate(glm::mat4(1.f), origin) * glm::mat4_cast(t.rotation());
+            pose = parentPose * pivot * p.Matrix() * glm::inverse(pivot);
+        }
+        shadow = static_cast<int>(_shadows.size());
+        const float spread = std::clamp((p.scale.x + p.scale.z) * 0.5f, 0.f, 1.f);
+        _shadows.push_back({glm::vec3(parentPose * glm::vec4(origin, 1.f)), origin, 0.f, spread});
+        break;
+    }
+
+    const glm::mat4 model = pose * world;
+    for (const auto& c : components) {
+        Component* component = c.get();
+        if (const auto* mesh = dynamic_cast<const MeshRenderer*>(component)) {
+            if (mesh->enabled()) DrawMesh(*mesh, model, world, shadow);
+        } else if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(component)) {
+            if (sprite->enabled()) AddSprite(*sprite, model);
+        } else if (auto* particles = dynamic_cast<ParticleSystem*>(component)) {
+            if (particles->isActiveAndEnabled()) {
+                particles->SetVisible(true);
+                _particleSystems.push_back(particles);
+            }
+        } else if (const auto* beam = dynamic_cast<const LaserBeam*>(component)) {
+            if (beam->isShining()) _beams.push_back(beam);
+        }
+    }
+    for (const Transform* child : t.children()) Visit(*child->gameObject(), world, pose, shadow);
+}
+
+void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, const glm::mat4& world,
+                             int shadow) {
+    if (r.materials.empty()) return;
+    const gl::Mesh* mesh = ShapeMesh(r.mesh, r.size);
+    if (!mesh) return;
+    const glm::mat3 linear(model);
+    const float det = glm::determinant(linear);
+    if (std::abs(det) < 1e-12f) return;  // scaled down to nothing
+    const glm::mat4 normal(glm::transpose(glm::inverse(linear)));
+    const bool flat = IsFlatShape(r.mesh);
+    const bool mirrored = det < 0.f;
+
+    if (shadow >= 0 && !flat) {
+        // Measured at rest: a lunge or a lean should not make the blob swell.
+        Shadow& s = _shadows[static_cast<size_t>(shadow)];
+        const bool round = r.mesh != MeshShape::Box && r.mesh != MeshShape::Sphere;
+        const float depth = round ? r.size.x : r.size.z;
+        const float extent = 0.5f * std::max(r.size.x * glm::length(glm::vec3(world[0])),
+                                             depth * glm::length(glm::vec3(world[2])));
+        const glm::vec2 off(world[3].x - s.rest.x, world[3].z - s.rest.z);
+        s.radius = std::max(s.radius, glm::length(off) + extent);
+    }
+
+    bool stateSet = false;
+    for (const Material& m : r.materials) {
+        const glm::vec4 color = m.color.vec();
+        const gl::Texture* texture = m.texture.empty() ? nullptr : _textures.Get(m.texture);
+        if (m.transparent || color.a < 1.f) {
+            if (color.a <= 0.f) continue;
+            const float depth = glm::dot(glm::vec3(model[3]) - _lights.eye, _lights.forward);
+            _blended.push_back({model, normal, color, mesh, texture, depth, m.lit, flat, mirrored});
+            continue;
+        }
+        if (!stateSet) {
+            if (flat) glDisable(GL_CULL_FACE);
+            if (mirrored) SetFrontFace(true);
+            stateSet = true;
+        }
+        SetMeshMaterial(model, normal, color, m.lit, texture);
+        mesh->Draw();
+    }
+    if (stateSet && flat) glEnable(GL_CULL_FACE);
+    if (stateSet && mirrored) SetFrontFace(false);
+}
+
+void WorldRenderer::AddSprite(const SpriteRenderer& sprite, const glm::mat4& model) {
+    const glm::vec4 color = sprite.color.vec();
+    if (color.a <= 0.f || !(sprite.size.x > 0.f) || !(sprite.size.y > 0.f)) return;
+    const glm::mat4 m = model * glm::scale(glm::mat4(1.f), glm::vec3(sprite.size, 1.f));
+    const gl::Texture* texture = sprite.sprite.empty() ? nullptr : _textures.Get(sprite.sprite);
+    const float depth = glm::dot(glm::vec3(m[3]) - _lights.eye, _lights.forward);
+    _blended.push_back({m, glm::mat4(1.f), color, nullptr, texture, depth, false, true, false});
+}
+
+void WorldRenderer::SetMeshMaterial(const glm::mat4& model, const glm::mat4& normal,
+                                    const glm::vec4& color, bool lit, const gl::Texture* texture) {
+    glUniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix4fv(_u.normal, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4fv(_u.color, 1, glm::value_ptr(color));
+    glUniform1i(_u.lit, lit ? 1 : 0);
+    glUniform1i(_u.textured, texture ? 1 : 0);
+    if (texture) texture->Bind(0);
+}
+
+void WorldRenderer::SetFrontFace(bool mirrored) {
+    glFrontFace(mirrored != _viewMirrors ? GL_CW : GL_CCW);
+}
+
+void WorldRenderer::DrawSky(const glm::vec3& horizon) {
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    const glm::vec3 zenith = horizon * 0.5f + glm::vec3(0.02f, 0.05f, 0.16f);
+    _sky.Use();
+    _sky.Set("uHorizon", horizon);
+    _sky.Set("uZenith", zenith);
+    _skyTriangle.Draw();
+}
+
+void WorldRenderer::UseFlat(int mode, float glow, const glm::mat4& model, const glm::vec4& tint) {
+    _flat.Set("uMode", mode);
+    _flat.Set("uGlow", glow);
+    _flat.Set("uModel", model);
+    _flat.Set("uTint", tint);
+}
+
+void WorldRenderer::DrawShadows() {
+    if (_shadows.empty()) return;
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.f, -1.f);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _flat.Use();
+    const glm::mat4 flatDown = glm::rotate(glm::mat4(1.f), glm::radians(90.f), glm::vec3(1, 0, 0));
+    for (const Shadow& s : _shadows) {
+        const float diameter = (s.radius > 0.f ? 2.f * s.radius * SHADOW_MARGIN : 1.f) * s.spread;
+        if (diameter <= 0.f) continue;
+        const glm::mat4 model =
+            glm::translate(glm::mat4(1.f), s.position + glm::vec3(0, SHADOW_LIFT, 0)) * flatDown *
+            glm::scale(glm::mat4(1.f), glm::vec3(diameter, diameter, 1.f));
+        UseFlat(BLOB_SHADOW, 0.f, model, {0.f, 0.f, 0.f, SHADOW_ALPHA});
+        _unitQuad.Draw();
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void WorldRenderer::DrawBlended() {
+    if (_blended.empty()) return;
+    std::stable_sort(_blended.begin(), _blended.end(),
+                     [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
+    const gl::Program* current = nullptr;
+    for (const Blended& b : _blended) {
+        if (b.twoSided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        SetFrontFace(b.mirrored);
+        if (b.mesh) {
+            if (current != &_mesh) {
+                _mesh.Use();
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                current = &_mesh;
+            }
+            SetMeshMaterial(b.model, b.normal, b.color, b.lit, b.texture);
+            b.mesh->Draw();
+        } else {
+            if (current != &_flat) {
+                _flat.Use();
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                current = &_flat;
+            }
+            if (b.texture) b.texture->Bind(0);
+            UseFlat(b.texture ? TEXTURED : GROUND_DISK, 0.f, b.model, b.color);
+            _unitQuad.Draw();
+        }
+    }
+}
+
+void WorldRenderer::DrawParticles() {
+    _scratch.clear();
+    const glm::vec3 right = _cameraRight, up = _cameraUp;
+    const glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const ParticleSystem* system : _particleSystems) {
+        for (const Particle& p : system->particles()) {
+            // Fading and shrinking with age reads as a spark dying out.
+            const float life = p.lifetime > 0.f ? std::clamp(p.age / p.lifetime, 0.f, 1.f) : 1.f;
+            glm::vec4 color = p.color.vec();
+            color.a *= 1.f - life * life;
+            const float half = 0.5f * p.size * (1.f - 0.3f * life);
+            if (color.a <= 0.f || !(half > 0.f)) continue;
+            const glm::vec3 r = right * half, u = up * half;
+            const glm::vec3 corners[4] = {p.position - r - u, p.position + r - u,
+                                          p.position + r + u, p.position - r + u};
+            PushQuad(_scratch, corners, uv, color);
+        }
+    }
+    if (_scratch.empty()) return;
+    glDisable(GL_CULL_FACE);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _flat.Use();
+    UseFlat(PARTICLE, PARTICLE_GLOW, glm::mat4(1.f), glm::vec4(1.f));
+    _dynamic.Upload(_scratch.data(), _scratch.size());
+    _dynamic.Draw();
+}
+
+void WorldRenderer::DrawBeams() {
+    _scratch.clear();
+    const glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const LaserBeam* beam : _beams) {
+        const glm::vec3 start = beam->startPoint(), end = beam->endPoint();
+        const glm::vec3 along = end - start;
+        if (glm::dot(along, along) < 1e-8f || !(beam->width > 0.f)) continue;
+        // Turned about its own axis to face the eye at each end.
+        const auto sideAt = [&](const glm::vec3& p) {
+            const glm::vec3 s = glm::cross(along, _lights.eye - p);
+            return glm::dot(s, s) > 1e-10f ? glm::normalize(s) : _cameraRight;
+        };
+        const float half = beam->width * BEAM_SPREAD;
+        const glm::vec3 s0 = sideAt(start) * half, s1 = sideAt(end) * half;
+        const glm::vec3 corners[4] = {start - s0, end - s1, end + s1, start + s0};
+        PushQuad(_scratch, corners, uv, beam->beamColor.vec());
+    }
+    if (_scratch.empty()) return;
+    glDisable(GL_CULL_FACE);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _flat.Use();
+    UseFlat(BEAM, 1.f, glm::mat4(1.f), glm::vec4(1.f));
+    _dynamic.Upload(_scratch.data(), _scratch.size());
+    _dynamic.Draw();
+}
 
 }  // namespace engine

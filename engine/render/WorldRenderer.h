@@ -1,25 +1,116 @@
 // WorldRenderer: draws the 3D scene as the main camera sees it: the sky, the meshes and sprites,
 // blob shadows, particles and the laser, with one directional light and ambient light.
+//
+// It owns the GL programs, one vertex array per shape and size met so far (shapes are built on
+// first use, see ProceduralMeshes), and the per-frame lists it refills without reallocating.
+// Animator states show as whole-body poses (AnimationPose) applied to the animated subtree while
+// drawing; no transform is ever written. Materials are read every frame, so tints and fades need
+// no notification.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/render/Gl.h"
 
 namespace engine {
 
 class AssetDatabase;
 class Camera;
+class GameObject;
+class LaserBeam;
+class ParticleSystem;
 class Scene;
+class SpriteRenderer;
 class TextureCache;
 
 class WorldRenderer {
 public:
+    // Compiles the shaders; throws std::runtime_error with the driver's log when one fails.
     WorldRenderer(const AssetDatabase& assets, TextureCache& textures);
     ~WorldRenderer();
     // Draws into the current framebuffer of `viewport` pixels, depth buffer included.
     void Render(Scene& scene, const Camera& camera, glm::ivec2 viewport);
 
 private:
+    struct ShapeKey {
+        MeshShape shape;
+        glm::vec3 size;
+        friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
+    };
+    struct ShapeKeyHash {
+        size_t operator()(const ShapeKey& k) const;
+    };
+    // A blended draw, kept until the opaque world is done and sorted back to front.
+    struct Blended {
+        glm::mat4 model;
+        glm::mat4 normal;
+        glm::vec4 color;
+        const gl::Mesh* mesh;  // null: a sprite on the unit quad
+        const gl::Texture* texture;
+        float depth;
+        bool lit;
+        bool twoSided;
+        bool mirrored;
+    };
+    // The ground blob under an animated object, sized by the meshes found below it.
+    struct Shadow {
+        glm::vec3 position;  // under the enclosing poses
+        glm::vec3 rest;      // the object's own origin, before any pose
+        float radius;
+        float spread;  // the pose's own squash or shrink
+    };
+    struct Lights {
+        glm::vec3 eye, forward, lightDir, lightColor, skyAmbient, groundAmbient, fogColor;
+        glm::vec2 fogRange;
+    };
+    // Uniform locations of the mesh program, looked up once: it is set for every draw.
+    struct MeshUniforms {
+        GLint model, normal, viewProj, color, lit, textured, texture, lightDir, lightColor,
+            skyAmbient, groundAmbient, eye, fogColor, fogRange;
+    };
+
+    const gl::Mesh* ShapeMesh(MeshShape shape, const glm::vec3& size);
+    void Visit(GameObject& object, const glm::mat4& parentWorld, const glm::mat4& pose, int shadow);
+    // `model` is where it is drawn, `world` where it stands without the poses.
+    void DrawMesh(const MeshRenderer& renderer, const glm::mat4& model, const glm::mat4& world,
+                  int shadow);
+    void AddSprite(const SpriteRenderer& sprite, const glm::mat4& model);
+    void SetMeshMaterial(const glm::mat4& model, const glm::mat4& normal, const glm::vec4& color,
+                         bool lit, const gl::Texture* texture);
+    // Which winding faces the eye, for an object whose own matrix does or does not mirror.
+    void SetFrontFace(bool mirrored);
+    void DrawSky(const glm::vec3& horizon);
+    void DrawShadows();
+    void DrawBlended();
+    void DrawParticles();
+    void DrawBeams();
+    void UseFlat(int mode, float glow, const glm::mat4& model, const glm::vec4& tint);
+
     TextureCache& _textures;
+    gl::Program _sky, _mesh, _flat;
+    MeshUniforms _u{};
+    gl::Mesh _skyTriangle, _unitQuad, _dynamic;
+    std::unordered_map<ShapeKey, std::unique_ptr<gl::Mesh>, ShapeKeyHash> _shapes;
+
+    // This frame's view and what the scene walk collected.
+    glm::mat4 _viewProj{1.f};
+    glm::vec3 _cameraRight{1, 0, 0}, _cameraUp{0, 1, 0};
+    bool _viewMirrors = false;
+    Lights _lights{};
+    std::vector<Blended> _blended;
+    std::vector<Shadow> _shadows;
+    std::vector<const ParticleSystem*> _particleSystems;
+    std::vector<const LaserBeam*> _beams;
+    std::vector<float> _scratch;  // dynamic vertices (particles, beams)
 };
 
 }  // namespace engine

@@ -26,6 +26,7 @@ void Canvas::Fields(FieldVisitor& v) {
     v("referenceResolution", referenceResolution);
     v("matchWidthOrHeight", matchWidthOrHeight);
     v("sortingOrder", sortingOrder);
+    v("renderMode", renderMode);
 }
 
 void Canvas::Awake() {
@@ -47,6 +48,7 @@ void Canvas::OnDisable() {
 }
 
 float Canvas::scaleFactor() const {
+    if (renderMode == RenderMode::WorldSpace) return 1.f;
     const float rw = referenceResolution.x, rh = referenceResolution.y;
     const float sw = static_cast<float>(Services::ScreenWidth());
     const float sh = static_cast<float>(Services::ScreenHeight());

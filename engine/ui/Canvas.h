@@ -8,13 +8,27 @@
 // Root canvases are hit-tested in sortingOrder (higher on top; equal orders: the canvas enabled
 // later is on top). A canvas below another canvas is part of its parent: its own sortingOrder
 // and scaling are not used.
+//
+// A WorldSpace canvas (a health bar over a monster) is not on the screen but in the 3D world: its
+// object's Transform places it, its own RectTransform's sizeDelta is its size in world units
+// around its pivot, and its widgets lay out in that plane as usual, in world units (scale factor
+// 1). It is seen from the side its transform faces (+Z), with its x axis running to the viewer's
+// right. It takes no touches.
 #pragma once
+
+#include <array>
+#include <string_view>
 
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
 
 namespace engine {
+
+enum class RenderMode { ScreenSpace, WorldSpace };
+constexpr std::array<std::string_view, 2> EnumNames(RenderMode) {
+    return {"ScreenSpace", "WorldSpace"};
+}
 
 class Canvas final : public Component {
 public:
@@ -24,6 +38,7 @@ public:
     glm::vec2 referenceResolution{REFERENCE_WIDTH, REFERENCE_HEIGHT};
     float matchWidthOrHeight = 0.f;  // 0 matches width, 1 height
     int sortingOrder = 0;
+    RenderMode renderMode = RenderMode::ScreenSpace;
 
     void Fields(FieldVisitor& v) override;
     // Reports a resolution or match value that cannot scale anything.
@@ -32,12 +47,14 @@ public:
     void OnDisable() override;
 
     // Screen pixels per reference unit, for the current screen size. 1 when the reference
-    // resolution is unusable.
+    // resolution is unusable, and for a world canvas (whose units are world units).
     float scaleFactor() const;
     // No enabled canvas above this one.
     bool isRootCanvas() const;
     // The top-most canvas of this tree (this one when it is a root).
     const Canvas* rootCanvas() const;
+    // A root canvas placed in the world.
+    bool isWorldCanvas() const { return renderMode == RenderMode::WorldSpace && isRootCanvas(); }
 };
 
 }  // namespace engine

@@ -18,6 +18,7 @@ void Image::Fields(FieldVisitor& v) {
     v("fillMethod", fillMethod);
     v("fillClockwise", fillClockwise);
     v("fillAmount", _fillAmount);
+    v("cornerRadius", cornerRadius);
 }
 
 void Image::Awake() {
@@ -25,6 +26,11 @@ void Image::Awake() {
         spdlog::error("Image on '{}': fillAmount {} is outside [0, 1]; clamped",
                       transform()->Path(), _fillAmount);
         SetFillAmount(_fillAmount);
+    }
+    if (!(cornerRadius >= 0.f)) {
+        spdlog::error("Image on '{}': cornerRadius {} must not be negative; 0 used",
+                      transform()->Path(), cornerRadius);
+        cornerRadius = 0.f;
     }
     if (!sprite.empty()) {
         const std::string why = AssetDatabase::CheckPath(sprite);

@@ -23,6 +23,15 @@ const Canvas* RootCanvasOn(const GameObject& object) {
     return nullptr;
 }
 
+// The area a root canvas gives its children: the screen, or the canvas's own plane.
+RectTransform::Placement CanvasArea(const Canvas& canvas) {
+    if (canvas.renderMode != RenderMode::WorldSpace) return Screen(canvas.scaleFactor());
+    const auto* rt = canvas.GetComponent<RectTransform>();
+    const glm::vec2 size = rt ? rt->sizeDelta : glm::vec2{0.f};
+    const glm::vec2 pivot = rt ? rt->pivot : glm::vec2{0.5f};
+    return {{-size * pivot, size}, {1.f, 1.f}, &canvas};
+}
+
 }  // namespace
 
 void RectTransform::Fields(FieldVisitor& v) {
@@ -40,14 +49,14 @@ void RectTransform::Awake() {
 }
 
 RectTransform::Placement RectTransform::PlacementOf(const GameObject& object) {
-    if (const Canvas* canvas = RootCanvasOn(object)) return Screen(canvas->scaleFactor());
+    if (const Canvas* canvas = RootCanvasOn(object)) return CanvasArea(*canvas);
     if (auto* rt = object.GetComponent<RectTransform>()) return rt->Place();
     const Transform* parent = object.transform()->parent();
     return parent ? PlacementOf(*parent->gameObject()) : Screen(1.f);
 }
 
 RectTransform::Placement RectTransform::Place() const {
-    if (const Canvas* canvas = RootCanvasOn(*gameObject())) return Screen(canvas->scaleFactor());
+    if (const Canvas* canvas = RootCanvasOn(*gameObject())) return CanvasArea(*canvas);
     const Transform* parentTransform = transform()->parent();
     const Placement parent =
         parentTransform ? PlacementOf(*parentTransform->gameObject()) : Screen(1.f);
@@ -59,7 +68,7 @@ RectTransform::Placement RectTransform::Place() const {
     const glm::vec2 anchorSpan = (anchorMax - anchorMin) * parent.rect.size;
     const glm::vec2 size = (anchorSpan + sizeDelta * parent.unit) * scale;
     const glm::vec2 pivotPoint = anchorLow + anchorSpan * pivot + offset * parent.unit;
-    return {{pivotPoint - size * pivot, size}, parent.unit * scale};
+    return {{pivotPoint - size * pivot, size}, parent.unit * scale, parent.worldCanvas};
 }
 
 Rect RectTransform::screenRect() const {

@@ -10,6 +10,10 @@
 // local position adds to anchoredPosition and its local x/y scale scales the box about its pivot
 // (and everything below it), so tweens written for transforms move and pop widgets too.
 // Rotation is not applied to boxes.
+//
+// Under a world canvas the same rules hold in the canvas's own plane instead of the screen: the
+// canvas box is its sizeDelta in world units around the canvas object's origin (by its pivot),
+// and every box below it is in those units, whatever the screen size.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -18,6 +22,8 @@
 #include "engine/ui/Rect.h"
 
 namespace engine {
+
+class Canvas;
 
 class RectTransform final : public Component {
 public:
@@ -31,7 +37,8 @@ public:
     // Reports anchors that cross (min above max).
     void Awake() override;
 
-    // The box in screen pixels, from the current fields, parents and screen size.
+    // The box in screen pixels, from the current fields, parents and screen size (in the
+    // canvas plane under a world canvas: see placement()).
     Rect screenRect() const;
     // Screen pixels per unit of this box's own content (its children's offsets and sizes).
     glm::vec2 pixelsPerUnit() const;
@@ -44,8 +51,13 @@ public:
     struct Placement {
         Rect rect;
         glm::vec2 unit{1.f, 1.f};
+        // The world canvas whose plane `rect` lies in (its units, origin at the canvas object);
+        // nullptr when `rect` is in screen pixels.
+        const Canvas* worldCanvas = nullptr;
     };
     static Placement PlacementOf(const GameObject& object);
+    // This box's placement.
+    Placement placement() const { return Place(); }
 
 private:
     Placement Place() const;

@@ -46,11 +46,22 @@ std::vector<Canvas*> UiEventSystem::CanvasesTopFirst() const {
     std::vector<Canvas*> out;
     for (auto it = _canvases.rbegin(); it != _canvases.rend(); ++it) {
         Canvas* c = it->Get();
-        if (c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+        if (c && c->isActiveAndEnabled() && c->isRootCanvas() &&
+            c->renderMode == RenderMode::ScreenSpace)
+            out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder > b->sortingOrder;
     });
+    return out;
+}
+
+std::vector<Canvas*> UiEventSystem::WorldCanvases() const {
+    std::vector<Canvas*> out;
+    for (const Ref<Canvas>& ref : _canvases) {
+        Canvas* c = ref.Get();
+        if (c && c->isActiveAndEnabled() && c->isWorldCanvas()) out.push_back(c);
+    }
     return out;
 }
 

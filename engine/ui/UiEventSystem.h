@@ -3,11 +3,11 @@
 // an interactable button is kept for that button (no gesture sees it) and clicks it when it lifts
 // over the same button.
 //
-// Hit test: root canvases are searched from the top (higher sortingOrder first; for equal orders
-// the canvas enabled later first). Inside a canvas, later objects in scene order lie on top of
-// earlier ones, and inactive objects (with everything below them) and disabled graphics are never
-// hit. The top-most raycast-target graphic under the point stops the search: the touch goes to
-// the button on it or above it in the hierarchy, if that button is interactable, and to nobody
+// Hit test: root screen canvases are searched from the top (higher sortingOrder first; for equal
+// orders the canvas enabled later first). Inside a canvas, later objects in scene order lie on top
+// of earlier ones, and inactive objects (with everything below them) and disabled graphics are
+// never hit. The top-most raycast-target graphic under the point stops the search: the touch goes
+// to the button on it or above it in the hierarchy, if that button is interactable, and to nobody
 // in the interface otherwise (so it is left to the gestures).
 #pragma once
 
@@ -36,8 +36,11 @@ public:
 
     void AddCanvas(Canvas* canvas);
     void RemoveCanvas(const Canvas* canvas);
-    // Enabled root canvases on active objects, top-most first.
+    // Enabled root screen canvases on active objects, top-most first. World canvases are never
+    // among them: they are drawn in the 3D picture and take no touches.
     std::vector<Canvas*> CanvasesTopFirst() const;
+    // Enabled root world canvases on active objects, in the order they were enabled.
+    std::vector<Canvas*> WorldCanvases() const;
 
     // The top-most raycast-target graphic under `screenPoint`; nullptr when none.
     AGraphic* RaycastGraphic(glm::vec2 screenPoint) const;

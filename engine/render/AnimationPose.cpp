@@ -1,0 +1,172 @@
+#include "engine/render/AnimationPose.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+namespace {
+
+constexpr float PI = 3.14159265358979f;
+
+float Clamp01(float t) {
+    return std::clamp(t, 0.f, 1.f);
+}
+float Ease(float t) {
+    t = Clamp01(t);
+    return t * t * (3.f - 2.f * t);
+}
+// 0 at both ends, 1 in the middle.
+float Bump(float t) {
+    return std::sin(PI * Clamp01(t));
+}
+float Fraction(float t) {
+    return t - std::floor(t);
+}
+
+glm::quat Euler(float pitchDegrees, float yawDegrees, float rollDegrees) {
+    return glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0)) *
+           glm::angleAxis(glm::radians(pitchDegrees), glm::vec3(1, 0, 0)) *
+           glm::angleAxis(glm::radians(rollDegrees), glm::vec3(0, 0, 1));
+}
+
+// A two-channel curve through keys, eased between them; held flat past either end.
+struct Key {
+    float t, a, b;
+};
+std::pair<float, float> Sample(std::span<const Key> keys, float t) {
+    if (t <= keys.front().t) return {keys.front().a, keys.front().b};
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (t > keys[i].t) continue;
+        const Key& k0 = keys[i - 1];
+        const Key& k1 = keys[i];
+        const float e = Ease((t - k0.t) / (k1.t - k0.t));
+        return {k0.a + (k1.a - k0.a) * e, k0.b + (k1.b - k0.b) * e};
+    }
+    return {keys.back().a, keys.back().b};
+}
+
+// Forward offset and pitch (degrees) of a monster's attack: a short wind-up, the strike (the
+// blow lands a little past the middle of the clip), then back.
+constexpr std::array<Key, 4> ATTACK = {
+    {{0.f, 0.f, 0.f}, {0.3f, -0.12f, -6.f}, {0.55f, 0.55f, 14.f}, {1.f, 0.f, 0.f}}};
+// Pitch (degrees) and forward offset of the trainer's throw: the arm goes back, then the whole
+// body swings through as the cube leaves.
+constexpr std::array<Key, 4> THROW = {
+    {{0.f, 0.f, 0.f}, {0.2f, -14.f, -0.05f}, {0.45f, 22.f, 0.12f}, {1.f, 0.f, 0.f}}};
+
+AnimationPose Idle(float n) {
+    const float breath = std::sin(2.f * PI * Fraction(n));
+    AnimationPose p;
+    p.scale = {1.f - 0.012f * breath, 1.f + 0.025f * breath, 1.f - 0.012f * breath};
+    return p;
+}
+
+AnimationPose Walk(float n, float seconds) {
+    // One clip is a stride: two steps, so two bounces and one sway from side to side; the
+    // forward lean comes in gently so starting to walk does not jerk.
+    const float phase = 2.f * PI * Fraction(n);
+    AnimationPose p;
+    p.offset.y = 0.09f * std::abs(std::sin(phase));
+    p.rotation = Euler(4.f * Ease(seconds / 0.15f), 0.f, 5.f * std::sin(phase));
+    return p;
+}
+
+AnimationPose Attack(float n) {
+    const auto [forward, pitch] = Sample(ATTACK, Clamp01(n));
+    AnimationPose p;
+    p.offset.z = forward;
+    p.rotation = Euler(pitch, 0.f, 0.f);
+    return p;
+}
+
+AnimationPose Hit(float seconds) {
+    // Squash, then stretch, dying out, whatever the clip's length.
+    const float u = Clamp01(seconds / 0.35f);
+    const float s = 0.28f * std::sin(2.f * PI * u) * (1.f - u);
+    AnimationPose p;
+    p.offset.z = -0.1f * Bump(u);
+    p.scale = {1.f + 0.5f * s, 1.f - s, 1.f + 0.5f * s};
+    return p;
+}
+
+AnimationPose Death(float n) {
+    const float e = Ease(n);
+    AnimationPose p;
+    p.offset.y = -0.4f * e;
+    p.rotation = Euler(0.f, 0.f, 20.f * e);
+    p.scale = glm::vec3(1.f - e);
+    return p;
+}
+
+AnimationPose Aim(float seconds) {
+    AnimationPose p;
+    p.rotation = Euler(-8.f * Ease(seconds / 0.25f), 0.f, 0.f);
+    return p;
+}
+
+AnimationPose Throw(float n) {
+    const auto [pitch, forward] = Sample(THROW, Clamp01(n));
+    AnimationPose p;
+    p.offset.z = forward;
+    p.rotation = Euler(pitch, 0.f, 0.f);
+    return p;
+}
+
+AnimationPose Capture(float seconds) {
+    // Holding the cube against a struggling monster: a steady lean with a fast tremble.
+    const float e = Ease(seconds / 0.3f);
+    AnimationPose p;
+    p.offset.x = 0.02f * e * std::sin(2.f * PI * 12.f * seconds);
+    p.rotation = Euler(10.f * e, 0.f, 1.2f * e * std::sin(2.f * PI * 9.f * seconds));
+    return p;
+}
+
+AnimationPose Change(float n) {
+    const float u = Clamp01(n);
+    AnimationPose p;
+    p.offset.y = 0.45f * Bump(u);
+    p.rotation = Euler(0.f, 360.f * Ease(u), 0.f);
+    return p;
+}
+
+AnimationPose Lose(float seconds) {
+    const float e = Ease(seconds / 0.8f);
+    AnimationPose p;
+    p.offset.y = -0.12f * e;
+    p.rotation = Euler(28.f * e, 0.f, 0.f);
+    p.scale = {1.f + 0.04f * e, 1.f - 0.12f * e, 1.f + 0.04f * e};
+    return p;
+}
+
+}  // namespace
+
+bool AnimationPose::IsIdentity() const {
+    return offset == glm::vec3(0.f) && scale == glm::vec3(1.f) &&
+           rotation == glm::quat(1.f, 0.f, 0.f, 0.f);
+}
+
+glm::mat4 AnimationPose::Matrix() const {
+    return glm::translate(glm::mat4(1.f), offset) * glm::mat4_cast(rotation) *
+           glm::scale(glm::mat4(1.f), scale);
+}
+
+AnimationPose AnimationPose::For(std::string_view state, float n, float seconds) {
+    if (!std::isfinite(n) || !std::isfinite(seconds)) return {};
+    if (state == "Idle") return Idle(n);
+    if (state == "Walk") return Walk(n, seconds);
+    if (state == "Attack") return Attack(n);
+    if (state == "Hit") return Hit(seconds);
+    if (state == "Death") return Death(n);
+    if (state == "Aim") return Aim(seconds);
+    if (state == "Throw") return Throw(n);
+    if (state == "Capture") return Capture(seconds);
+    if (state == "Change") return Change(n);
+    if (state == "Lose") return Lose(seconds);
+    return {};
+}
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#include "engine/render/Font.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <stb/stb_truetype.h>
+
+namespace engine {
+namespace {
+
+constexpr size_t LATIN_COUNT = Font::LAST_CHAR - Font::FIRST_CHAR + 1;
+constexpr size_t GLYPH_COUNT = LATIN_COUNT + Font::SYMBOLS.size();
+// Blank columns between glyphs, so linear filtering never bleeds a neighbour into a scaled one.
+constexpr int PADDING = 2;
+// Opaque rows below the glyphs (see solidUv).
+constexpr int SOLID_ROWS = 4;
+
+}  // namespace
+
+struct Font::Baked {
+    std::vector<unsigned char> ttf;
+    stbtt_fontinfo info{};
+    float emScale = 0.f;  // font units to ems
+    int width = 0, height = 0;
+    std::vector<unsigned char> alpha;
+    std::array<stbtt_packedchar, GLYPH_COUNT> chars{};
+};
+
+Font::Font(const std::filesystem::path& file, float bakePixels)
+    : _file(file), _bakePixels(bakePixels), _baked(std::make_unique<Baked>()) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("font '" + file.string() + "' cannot be read");
+    _baked->ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const unsigned char* data = _baked->ttf.data();
+    const int offset = stbtt_GetFontOffsetForIndex(data, 0);
+    if (_baked->ttf.size() < 12 || offset < 0 || !stbtt_InitFont(&_baked->info, data, offset))
+        throw std::runtime_error("font '" + file.string() + "' is not a TrueType font");
+    if (!(bakePixels >= 4.f && bakePixels <= 512.f))
+        throw std::runtime_error("font '" + file.string() + "': bake size must be 4 to 512 pixels");
+
+    _baked->emScale = stbtt_ScaleForMappingEmToPixels(&_baked->info, 1.f);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&_baked->info, &ascent, &descent, &gap);
+    _ascent = static_cast<float>(ascent) * _baked->emScale;
+    _descent = static_cast<float>(-descent) * _baked->emScale;
+    _lineHeight = static_cast<float>(ascent - descent + gap) * _baked->emScale;
+
+    // Grow the atlas until every glyph fits.
+    for (int w = 256, h = 256; w <= 4096; (w <= h ? w : h) *= 2) {
+        _baked->alpha.assign(static_cast<size_t>(w) * static_cast<size_t>(h + SOLID_ROWS), 0);
+        std::fill(_baked->alpha.begin() + static_cast<std::ptrdiff_t>(w) * h, _baked->alpha.end(),
+                  255);
+        stbtt_pack_context pack;
+        if (!stbtt_PackBegin(&pack, _baked->alpha.data(), w, h, w, PADDING, nullptr)) break;
+        int symbols[SYMBOLS.size()];
+        std::copy(SYMBOLS.begin(), SYMBOLS.end(), symbols);
+        stbtt_pack_range ranges[2] = {};
+        ranges[0].font_size = ranges[1].font_size = STBTT_POINT_SIZE(bakePixels);
+        ranges[0].first_unicode_codepoint_in_range = static_cast<int>(FIRST_CHAR);
+        ranges[0].num_chars = static_cast<int>(LATIN_COUNT);
+        ranges[0].chardata_for_range = _baked->chars.data();
+        ranges[1].array_of_unicode_codepoints = symbols;
+        ranges[1].num_chars = static_cast<int>(SYMBOLS.size());
+        ranges[1].chardata_for_range = _baked->chars.data() + LATIN_COUNT;
+        const int ok = stbtt_PackFontRanges(&pack, data, 0, ranges, 2);
+        stbtt_PackEnd(&pack);
+        if (ok) {
+            _baked->width = w;
+            _baked->height = h + SOLID_ROWS;
+            return;
+        }
+    }
+    throw std::runtime_error("font '" + file.string() + "': glyphs do not fit a 4096 atlas");
+}
+
+Font::~Font() = default;
+
+size_t Font::Slot(char32_t c) const {
+    if (c > LAST_CHAR) {
+        const auto it = std::lower_bound(SYMBOLS.begin(), SYMBOLS.end(), c);
+        if (it != SYMBOLS.end() && *it == c)
+            return LATIN_COUNT + static_cast<size_t>(it - SYMBOLS.begin());
+    }
+    // Control characters draw nothing useful: '?' shows that something is there.
+    if (c < FIRST_CHAR || c > LAST_CHAR || (c >= 127 && c < 160)) c = U'?';
+    return static_cast<size_t>(c - FIRST_CHAR);
+}
+
+float Font::Advance(char32_t c) const {
+    return _baked->chars[Slot(c)].xadvance / _bakePixels;
+}
+
+float Font::Kerning(char32_t left, char32_t right) const {
+    if (left > LAST_CHAR || right > LAST_CHAR) return 0.f;
+    const char32_t l = FIRST_CHAR + static_cast<char32_t>(Slot(left));
+    const char32_t r = FIRST_CHAR + static_cast<char32_t>(Slot(right));
+    return static_cast<float>(stbtt_GetCodepointKernAdvance(&_baked->info, static_cast<int>(l),
+                                                            static_cast<int>(r))) *
+           _baked->emScale;
+}
+
+std::optional<Font::Quad> Font::GlyphQuad(char32_t c, float pixelSize) const {
+    const stbtt_packedchar& g = _baked->chars[Slot(c)];
+    if (g.x1 <= g.x0 || g.y1 <= g.y0) return std::nullopt;
+    const float k = pixelSize / _bakePixels;
+    const float w = static_cast<float>(_baked->width), h = static_cast<float>(_baked->height);
+    Quad q;
+    q.min = {g.xoff * k, -g.yoff2 * k};
+    q.max = {g.xoff2 * k, -g.yoff * k};
+    q.uvTopLeft = {static_cast<float>(g.x0) / w, static_cast<float>(g.y0) / h};
+    q.uvBottomRight = {static_cast<float>(g.x1) / w, static_cast<float>(g.y1) / h};
+    return q;
+}
+
+glm::vec2 Font::solidUv() const {
+    return {0.5f, (static_cast<float>(_baked->height) - SOLID_ROWS * 0.5f) /
+                      static_cast<float>(_baked->height)};
+}
+
+const gl::Texture& Font::texture() const {
+    if (!_texture)
+        _texture.emplace(gl::Texture::Alpha(_baked->width, _baked->height, _baked->alpha.data()));
+    return *_texture;
+}
+
+}  // namespace engine

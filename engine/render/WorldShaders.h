@@ -1,0 +1,145 @@
+// WorldShaders: the GLSL sources of the world renderer, kept apart so the C++ reads as the
+// drawing order. Three programs: the sky gradient behind everything, lit or flat meshes, and
+// "flat" quads (sprites, blob shadows, particles, the laser) whose look is picked by a mode.
+#pragma once
+
+namespace engine::world_shaders {
+
+inline constexpr const char* SKY_VERTEX = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+out float vHeight;
+void main() {
+    vHeight = aPos.y * 0.5 + 0.5;
+    gl_Position = vec4(aPos, 1.0, 1.0);  // on the far plane, behind everything
+}
+)";
+
+inline constexpr const char* SKY_FRAGMENT = R"(#version 330 core
+in float vHeight;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+out vec4 fragColor;
+void main() {
+    // Most of the change near the top: the lower screen is mostly ground anyway.
+    float t = pow(clamp(vHeight, 0.0, 1.0), 1.6);
+    fragColor = vec4(mix(uHorizon, uZenith, t), 1.0);
+}
+)";
+
+inline constexpr const char* MESH_VERTEX = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uNormal;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(uNormal) * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* MESH_FRAGMENT = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform int uLit;
+uniform int uTextured;
+uniform sampler2D uTexture;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor;
+    if (uTextured == 1) base *= texture(uTexture, vUv);
+    vec3 rgb = base.rgb;
+    vec3 toEye = uEye - vWorld;
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 v = normalize(toEye);
+        float diffuse = max(dot(n, uLightDir), 0.0);
+        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+        // Only on upright surfaces: a rim on the ground seen edge-on would just wash it out.
+        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * (1.0 - abs(n.y));
+        rgb = rgb * (ambient + uLightColor * diffuse) + uSkyAmbient * rim * 0.3;
+    }
+    float fog = smoothstep(uFogRange.x, uFogRange.y, length(toEye));
+    fragColor = vec4(mix(rgb, uFogColor, fog), base.a);
+}
+)";
+
+inline constexpr const char* FLAT_VERTEX = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * world;
+}
+)";
+
+// Output is premultiplied (blend ONE, ONE_MINUS_SRC_ALPHA): `uGlow` 0 blends normally, 1 adds.
+inline constexpr const char* FLAT_FRAGMENT = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec4 uTint;
+uniform int uMode;  // 0 texture, 1 ground disk, 2 blob shadow, 3 particle, 4 beam
+uniform float uGlow;
+uniform sampler2D uTexture;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor * uTint;
+    float r = length(vUv * 2.0 - 1.0);
+    if (uMode == 0) {
+        c *= texture(uTexture, vUv);
+    } else if (uMode == 1) {
+        c.a *= 1.0 - smoothstep(0.82, 1.0, r);
+    } else if (uMode == 2) {
+        float s = 1.0 - smoothstep(0.25, 1.0, r);
+        c.a *= s * s * (3.0 - 2.0 * s);
+    } else if (uMode == 3) {
+        float s = max(1.0 - r, 0.0);
+        c.a *= s * s;
+        c.rgb = mix(c.rgb, vec3(1.0), 0.35 * s * s * s);
+    } else {
+        float v = abs(vUv.y * 2.0 - 1.0);
+        float core = 1.0 - smoothstep(0.0, 0.28, v);
+        float glow = exp(-4.0 * v) * (1.0 - v);
+        fragColor = vec4((c.rgb * glow + vec3(core * 0.9)) * c.a, 0.0);
+        return;
+    }
+    if (uMode <= 2) {
+        float fog = smoothstep(uFogRange.x, uFogRange.y, length(uEye - vWorld));
+        c.rgb = mix(c.rgb, uFogColor, fog);
+    }
+    if (c.a <= 0.002) discard;
+    fragColor = vec4(c.rgb * c.a, c.a * (1.0 - uGlow));
+}
+)";
+
+}  // namespace engine::world_shaders

@@ -1,0 +1,176 @@
+// The poses behind the animator states: each starts from rest (no pop on entering a state), the
+// one-shots come back to rest or end as they should, and each motion goes the way its state
+// means (a lunge forward, a lean back, a slump...).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <glm/geometric.hpp>
+
+#include "engine/render/AnimationPose.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr glm::vec3 UP{0, 1, 0};
+constexpr glm::vec3 FORWARD{0, 0, 1};
+
+// How far the pose moves the object's head (a point one unit up) from where it stands.
+float Displacement(const AnimationPose& p) {
+    const glm::vec3 head(p.Matrix() * glm::vec4(UP, 1.f));
+    return glm::distance(head, UP) + glm::distance(p.offset, glm::vec3(0.f));
+}
+
+// The object's up axis under the pose: its z says leaning forward (+) or back (-).
+glm::vec3 Up(const AnimationPose& p) {
+    return p.rotation * UP;
+}
+
+class EveryState : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryState, StartsFromRest) {
+    EXPECT_LT(Displacement(AnimationPose::For(GetParam(), 0.f, 0.f)), 1e-4f) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(MonstersAndTrainer, EveryState,
+                         ::testing::Values("Idle", "Walk", "Attack", "Hit", "Death", "Aim", "Throw",
+                                           "Capture", "Change", "Lose"));
+
+struct EndCase {
+    std::string state;
+    float normalizedTime, seconds;
+};
+
+class OneShotEnd : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(OneShotEnd, IsBackAtRest) {
+    const EndCase& c = GetParam();
+    EXPECT_LT(Displacement(AnimationPose::For(c.state, c.normalizedTime, c.seconds)), 1e-3f)
+        << c.state;
+}
+
+INSTANTIATE_TEST_SUITE_P(ClipsThatReturn, OneShotEnd,
+                         ::testing::Values(EndCase{"Attack", 1.f, 0.6f},
+                                           EndCase{"Throw", 1.f, 0.6f},
+                                           EndCase{"Change", 1.f, 0.5f},  // a whole turn
+                                           EndCase{"Hit", 1.f, 0.35f},
+                                           EndCase{"Attack", 1.4f, 0.84f}));
+
+TEST(AnimationPose, UnknownStatesAndBrokenTimesStandStill) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(AnimationPose::For("Dance", 0.5f, 0.5f).IsIdentity());
+    EXPECT_TRUE(AnimationPose::For("", 0.5f, 0.5f).IsIdentity());
+    EXPECT_TRUE(AnimationPose::For("Walk", nan, 0.5f).IsIdentity());
+    EXPECT_TRUE(
+        AnimationPose::For("Attack", 0.5f, std::numeric_limits<float>::infinity()).IsIdentity());
+}
+
+TEST(AnimationPose, WalkBouncesTwicePerStrideAndLoops) {
+    int peaks = 0;
+    float previous = 0.f;
+    bool rising = true;
+    for (int i = 1; i <= 200; ++i) {
+        const float n = static_cast<float>(i) / 200.f;
+        const AnimationPose p = AnimationPose::For("Walk", n, 1.f + n);
+        EXPECT_GE(p.offset.y, 0.f);  // never sinks into the ground
+        if (rising && p.offset.y < previous) ++peaks;
+        rising = p.offset.y >= previous;
+        previous = p.offset.y;
+    }
+    EXPECT_EQ(peaks, 2);
+    const AnimationPose a = AnimationPose::For("Walk", 0.3f, 2.f);
+    const AnimationPose b = AnimationPose::For("Walk", 1.3f, 2.6f);
+    EXPECT_NEAR(glm::distance(a.offset, b.offset), 0.f, 1e-5f);
+    EXPECT_NEAR(glm::distance(Up(a), Up(b)), 0.f, 1e-5f);
+}
+
+TEST(AnimationPose, AttackLungesForwardAroundTheBlow) {
+    float best = 0.f, bestAt = 0.f;
+    for (int i = 0; i <= 100; ++i) {
+        const float n = static_cast<float>(i) / 100.f;
+        const float z = AnimationPose::For("Attack", n, n * 0.6f).offset.z;
+        if (z > best) best = z, bestAt = n;
+    }
+    EXPECT_GT(best, 0.3f);
+    // The clip's blow lands at 0.35 s of 0.6 s.
+    EXPECT_GT(bestAt, 0.45f);
+    EXPECT_LT(bestAt, 0.7f);
+}
+
+TEST(AnimationPose, HitSquashesThenStretches) {
+    const AnimationPose squash = AnimationPose::For("Hit", 0.2f, 0.06f);
+    const AnimationPose stretch = AnimationPose::For("Hit", 0.6f, 0.24f);
+    EXPECT_LT(squash.scale.y, 0.95f);
+    EXPECT_GT(squash.scale.x, 1.f);
+    EXPECT_GT(stretch.scale.y, 1.f);
+    EXPECT_LT(stretch.scale.x, 1.f);
+}
+
+TEST(AnimationPose, DeathShrinksToNothingAndSinks) {
+    const AnimationPose half = AnimationPose::For("Death", 0.5f, 0.5f);
+    const AnimationPose end = AnimationPose::For("Death", 1.f, 1.f);
+    const AnimationPose after = AnimationPose::For("Death", 3.f, 3.f);
+    EXPECT_LT(half.scale.y, 1.f);
+    EXPECT_GT(half.scale.y, 0.f);
+    EXPECT_LT(end.offset.y, half.offset.y);
+    EXPECT_EQ(end.scale, glm::vec3(0.f));
+    EXPECT_EQ(after.scale, glm::vec3(0.f));  // a finished one-shot stays gone
+}
+
+struct LeanCase {
+    std::string state;
+    float normalizedTime, seconds;
+    float leanSign;  // + forward, - back
+};
+
+class Leans : public ::testing::TestWithParam<LeanCase> {};
+
+TEST_P(Leans, GoTheWayTheStateMeans) {
+    const LeanCase& c = GetParam();
+    const float z = Up(AnimationPose::For(c.state, c.normalizedTime, c.seconds)).z;
+    EXPECT_GT(z * c.leanSign, 0.05f) << c.state << " at " << c.normalizedTime;
+}
+
+INSTANTIATE_TEST_SUITE_P(TrainerAndMonsters, Leans,
+                         ::testing::Values(LeanCase{"Aim", 1.5f, 1.5f, -1.f},  // leans back to aim
+                                           LeanCase{"Throw", 0.2f, 0.12f, -1.f},  // arm back
+                                           LeanCase{"Throw", 0.45f, 0.27f, 1.f},  // swings through
+                                           LeanCase{"Capture", 2.3f, 2.3f,
+                                                    1.f},  // holds on, leaning in
+                                           LeanCase{"Lose", 1.f, 1.5f, 1.f},  // slumps
+                                           LeanCase{"Attack", 0.55f, 0.33f, 1.f}));
+
+TEST(AnimationPose, CaptureTremblesAroundASteadyLean) {
+    float low = 1.f, high = -1.f, leanLow = 1.f, leanHigh = -1.f;
+    for (int i = 0; i < 40; ++i) {
+        const float t = 1.f + static_cast<float>(i) * 0.01f;
+        const AnimationPose p = AnimationPose::For("Capture", t, t);
+        low = std::min(low, p.offset.x), high = std::max(high, p.offset.x);
+        leanLow = std::min(leanLow, Up(p).z), leanHigh = std::max(leanHigh, Up(p).z);
+    }
+    EXPECT_LT(low, 0.f);
+    EXPECT_GT(high, 0.f);
+    EXPECT_LT(high - low, 0.1f);           // a tremble, not a sway
+    EXPECT_LT(leanHigh - leanLow, 0.02f);  // the lean itself holds
+}
+
+TEST(AnimationPose, ChangeHopsAndTurnsAround) {
+    const AnimationPose mid = AnimationPose::For("Change", 0.5f, 0.25f);
+    EXPECT_GT(mid.offset.y, 0.2f);
+    EXPECT_LT((mid.rotation * FORWARD).z, -0.9f);  // facing back, halfway through the turn
+}
+
+TEST(AnimationPose, MatrixScalesAboutTheFeetThenOffsets) {
+    AnimationPose p;
+    p.offset = {0, 0, 0.5f};
+    p.scale = {1, 0.5f, 1};
+    const glm::vec3 feet(p.Matrix() * glm::vec4(0, 0, 0, 1));
+    const glm::vec3 head(p.Matrix() * glm::vec4(0, 2, 0, 1));
+    EXPECT_NEAR(glm::distance(feet, glm::vec3(0, 0, 0.5f)), 0.f, 1e-6f);
+    EXPECT_NEAR(glm::distance(head, glm::vec3(0, 1, 0.5f)), 0.f, 1e-6f);
+}
+
+}  // namespace
