@@ -15,7 +15,7 @@ struct Grammar {
 constexpr Grammar COMMANDS[] = {
     {"wait", 1, 1}, {"frames", 1, 1}, {"tap", 1, 1},      {"down", 2, 2},       {"move", 2, 2},
     {"up", 0, 0},   {"drag", 2, 3},   {"set-pref", 3, 3}, {"dump", 0, 0},       {"screenshot", 1, 1},
-    {"quit", 0, 0},
+    {"quit", 0, 0}, {"point-at", 1, 1},
 };
 
 double Number(const std::string& text, const std::string& where) {

@@ -6,6 +6,9 @@
 
 #include "app/StateDump.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "game/player/Character.h"
+#include "game/player/Player.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Services.h"
 #include "engine/prefs/PrefsStore.h"
@@ -60,6 +63,81 @@ void ScriptRunner::Tap(const ScriptCommand& cmd) {
     Frame();
 }
 
+namespace {
+
+// Degrees from `from` to `to` the short way round, in (-180, 180].
+float Turn(float from, float to) {
+    float d = std::fmod(to - from, 360.f);
+    if (d > 180.f) d -= 360.f;
+    if (d <= -180.f) d += 360.f;
+    return d;
+}
+
+// Where a ray from the character should meet an object: the centre of its collider, else its
+// origin.
+glm::vec3 AimPoint(const engine::GameObject& target) {
+    if (const auto* collider = target.GetComponent<engine::Collider>())
+        return target.transform()->TransformPoint(collider->center);
+    return target.transform()->position();
+}
+
+}  // namespace
+
+void ScriptRunner::PointAt(const ScriptCommand& cmd) {
+    const std::string& name = cmd.args[0];
+    engine::GameObject* target = nullptr;
+    for (engine::GameObject* o : _scene.AllObjects()) {
+        if (!o->activeInHierarchy()) continue;
+        const std::string path = o->transform()->Path();
+        const bool matches = name.find('/') != std::string::npos
+                                 ? path == name || (path.size() > name.size() &&
+                                                    path.compare(path.size() - name.size(), name.size(), name) == 0 &&
+                                                    path[path.size() - name.size() - 1] == '/')
+                                 : o->name == name;
+        if (matches) {
+            target = o;
+            break;
+        }
+    }
+    if (!target) throw ScriptError(Where(cmd) + ": no object '" + name + "' to point at");
+    game::Player* player = game::MVBehaviour::PLAYER.Get();
+    if (!player || !player->character())
+        throw ScriptError(Where(cmd) + ": there is no character to turn");
+    if (!_fingerDown) {
+        // Away from the team panel and the corner buttons.
+        _finger = {engine::Services::ScreenWidth() * 0.5f, engine::Services::ScreenHeight() * 0.5f};
+        _fingerDown = true;
+        engine::Input::Down(FINGER, _finger.x, _finger.y);
+        Frame();
+    }
+    const engine::Ref<engine::GameObject> targetRef(target);
+    // The pan turns the character by 0.1 degree per pixel on a screen 2688 pixels high.
+    const float degreesPerPixel =
+        game::Player::DEGREES_PER_PIXEL / (static_cast<float>(engine::Services::ScreenHeight()) / 2688.f);
+    constexpr float CLOSE_ENOUGH = 0.05f;  // degrees
+    constexpr float MAX_STEP = 40.f;       // pixels per frame, as a quick drag
+    for (int frame = 0; frame < 600; ++frame) {
+        game::Character* c = player->character();
+        engine::GameObject* t = targetRef.Get();
+        if (!c || !t) throw ScriptError(Where(cmd) + ": '" + name + "' or the character went away while aiming");
+        engine::Transform* hand = c->captureCubePos.Get();
+        const glm::vec3 from = hand ? hand->position() : c->transform()->position();
+        const glm::vec3 d = AimPoint(*t) - from;
+        const float yaw = glm::degrees(std::atan2(d.x, d.z));
+        const float pitch = glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+        const glm::vec3 e = c->transform()->localEulerAngles();
+        const float turnYaw = Turn(e.y, yaw), turnPitch = Turn(e.x, pitch);
+        if (std::abs(turnYaw) < CLOSE_ENOUGH && std::abs(turnPitch) < CLOSE_ENOUGH) return;
+        glm::vec2 step(turnYaw / degreesPerPixel, -turnPitch / degreesPerPixel);
+        const float length = glm::length(step);
+        if (length > MAX_STEP) step *= MAX_STEP / length;
+        _finger += step;
+        engine::Input::Move(FINGER, _finger.x, _finger.y);
+        Frame();
+    }
+    throw ScriptError(Where(cmd) + ": the character could not be turned towards '" + name + "'");
+}
+
 void ScriptRunner::Run() {
     // The script begins once the game has started (its first frame ran), as a player would.
     Frame();
@@ -93,6 +171,8 @@ void ScriptRunner::Run() {
                 engine::Input::Move(FINGER, _finger.x, _finger.y);
                 Frame();
             }
+        } else if (cmd.name == "point-at") {
+            PointAt(cmd);
         } else if (cmd.name == "set-pref") {
             engine::PrefsStore& prefs = engine::Services::Prefs();
             if (cmd.args[1] == "int")

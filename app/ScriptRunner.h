@@ -34,6 +34,7 @@ public:
 private:
     void Frame();
     void Tap(const ScriptCommand& cmd);
+    void PointAt(const ScriptCommand& cmd);
     std::string Where(const ScriptCommand& cmd) const;
 
     engine::Scene& _scene;

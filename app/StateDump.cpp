@@ -15,7 +15,11 @@
 #include "game/core/Steps.h"
 #include "game/monsters/AMonsterBehaviour.h"
 #include "game/monsters/Monster.h"
+#include "engine/ui/Button.h"
+#include "game/player/BtCaptureCube.h"
+#include "game/player/CaptureCube.h"
 #include "game/player/Character.h"
+#include "game/player/MonsterInventory.h"
 #include "game/player/Player.h"
 #include "game/framework/MVManager.h"
 #include "game/framework/SoundManager.h"
@@ -56,9 +60,17 @@ nlohmann::json DumpState(engine::Scene& scene) {
     out["playerState"] = player ? game::ToString(player->state()) : "None";
     out["held"] = nullptr;
     out["character"] = nullptr;
-    if (game::Character* c = player ? player->character() : nullptr)
+    if (game::Character* c = player ? player->character() : nullptr) {
         out["character"] = {{"position", vec(c->transform()->position())},
                             {"euler", vec(c->transform()->localEulerAngles())}};
+        if (game::AThrowable* item = c->throwable()) {
+            auto* cube = dynamic_cast<game::CaptureCube*>(item);
+            const game::Monster* inside = cube ? cube->pfMonsterToSpawn() : nullptr;
+            out["held"] = {{"kind", std::string(item->typeName())},
+                           {"cubeId", cube ? cube->cubeId() : -1},
+                           {"monsterId", inside ? nlohmann::json(inside->monsterId) : nlohmann::json()}};
+        }
+    }
 
     // Every monster in the scene, scene order; templates are not in the scene.
     nlohmann::json monsters = nlohmann::json::array();
@@ -85,8 +97,22 @@ nlohmann::json DumpState(engine::Scene& scene) {
         for (const auto& ally : map->myMonsters())
             allies.push_back(ally ? nlohmann::json(ally->transform()->Path()) : nlohmann::json());
     out["allies"] = allies;
-    out["team"] = nlohmann::json::array();
-    out["buttons"] = nlohmann::json::array();
+    nlohmann::json team = nlohmann::json::array();
+    nlohmann::json buttons = nlohmann::json::array();
+    if (game::MonsterInventory* inventory = player ? player->monsterInventory.Get() : nullptr) {
+        for (const auto& m : inventory->monstersTeam()) team.push_back(m ? m->monsterId : game::MonsterInventory::ID_NONE);
+        for (game::BtCaptureCube* bt : inventory->SlotButtons()) {
+            const engine::Button* action = bt->bAction.Get();
+            buttons.push_back({{"slot", bt->BtID},
+                               {"enabled", action && action->interactable},
+                               {"ko", bt->isMonsterKo()},
+                               {"locked", !bt->isUnlock()},
+                               {"icon", bt->IconName()},
+                               {"selected", bt->selected()}});
+        }
+    }
+    out["team"] = team;
+    out["buttons"] = buttons;
 
     nlohmann::json screens = nlohmann::json::array();
     for (engine::GameObject* o : scene.AllObjects())

@@ -42,7 +42,12 @@
 #include "game/monsters/LookAtPlayer.h"
 #include "game/monsters/Monster.h"
 #include "game/monsters/RoamingBehaviour.h"
+#include "game/player/BtCaptureCube.h"
+#include "game/player/BtUnlockSlot.h"
+#include "game/player/CapturePipe.h"
 #include "game/player/Character.h"
+#include "game/player/Cross.h"
+#include "game/player/MonsterInventory.h"
 #include "game/player/Player.h"
 
 namespace game {
@@ -71,6 +76,12 @@ void RegisterGameComponents() {
     r.Register<GenerateMonster>("GenerateMonster");
     r.Register<Decors>("Decors");
     r.Register<Character>("Character");
+    r.Register<CaptureCube>("CaptureCube");
+    r.Register<CapturePipe>("CapturePipe");
+    r.Register<Cross>("Cross");
+    r.Register<MonsterInventory>("MonsterInventory");
+    r.Register<BtCaptureCube>("BtCaptureCube");
+    r.Register<BtUnlockSlot>("BtUnlockSlot");
     r.Register<MenuHome>("MenuHome");
     r.Register<MenuGame>("MenuGame");
     r.Register<MenuWin>("MenuWin");

@@ -3,6 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
+#include "game/player/BtCaptureCube.h"
+#include "game/player/CaptureCube.h"
+#include "game/player/MonsterInventory.h"
 #include "game/levels/Stadium.h"
 #include "game/monsters/AMonsterBehaviour.h"
 #include "game/monsters/Monster.h"
@@ -106,14 +109,37 @@ void Map::RefreshAggros() {
             if (AMonsterBehaviour* b = m->aMonsterBehaviour()) b->Aggro();
 }
 
+void Map::GrowAllyTeam() {
+    _myMonsters.emplace_back();
+}
+
 void Map::RetrieveAllMonsters() {
     if (NbAlliesRemaining() == 0) return;
-    // The recall into the player's capture cube comes with the cube itself.
+    Player* player = PLAYER.Get();
+    Character* c = player ? player->character() : nullptr;
+    if (!c) return;
+    const engine::Ref<Map> self(this);
+    c->ChangeItem(c->pfCaptureCube.Get(), [self](AThrowable* item) {
+        Map* map = self.Get();
+        auto* cube = dynamic_cast<CaptureCube*>(item);
+        if (!map || !cube) return;
+        // The list as it is now: each recall removes a monster from the field.
+        const std::vector<engine::Ref<Monster>> allies = map->_myMonsters;
+        for (const auto& ally : allies) cube->RetrieveMonster(ally.Get());
+    });
 }
 
 bool Map::IsTeamKo() const {
-    // Read from the team's slot buttons, which come with the team panel.
-    return false;
+    Player* player = PLAYER.Get();
+    MonsterInventory* inventory = player ? player->monsterInventory.Get() : nullptr;
+    if (!inventory) return false;
+    bool anyHeld = false;
+    for (BtCaptureCube* bt : inventory->gameObject()->GetComponentsInChildren<BtCaptureCube>(true)) {
+        if (!inventory->SlotMonster(bt->BtID)) continue;
+        anyHeld = true;
+        if (!bt->isMonsterKo()) return false;
+    }
+    return anyHeld;
 }
 
 bool Map::IsAnyMonsterCapturable() const {
@@ -125,6 +151,14 @@ bool Map::IsAnyMonsterCapturable() const {
 
 bool Map::IsStadium() const {
     return GetComponent<Stadium>() != nullptr;
+}
+
+bool Map::IsSafari() const {
+    return typeName() == "Safari";
+}
+
+bool Map::IsTrade() const {
+    return typeName() == "MapTrade";
 }
 
 }  // namespace game

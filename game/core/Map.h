@@ -33,6 +33,8 @@ public:
     // One empty entry per team slot.
     void ResetAllyTeam();
     void AddAllyMonsterAt(Monster* m, int i);
+    // One more empty entry: the team got a new slot.
+    void GrowAllyTeam();
     int NbAlliesRemaining() const;
     bool IsMonsterOnMap(int index) const;
     Monster* GetFirstMonster() const;
@@ -47,6 +49,8 @@ public:
     bool IsTeamKo() const;
     bool IsAnyMonsterCapturable() const;
     bool IsStadium() const;
+    bool IsSafari() const;
+    bool IsTrade() const;
 
     // The monsters (AMonster) on active objects at or below the current step, scene order.
     std::vector<AMonster*> MonstersOnCurrentStep() const;

@@ -4,31 +4,25 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/GestureSystem.h"
+#include "engine/input/PanGestureRecognizer.h"
+#include "engine/platform/Services.h"
 #include "game/core/Cam.h"
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
+#include "game/core/Map.h"
 #include "game/framework/MVManager.h"
 #include "game/framework/SoundManager.h"
 #include "game/framework/VibrationManager.h"
+#include "game/player/CaptureCube.h"
 #include "game/player/Character.h"
+#include "game/player/MonsterInventory.h"
 
 namespace game {
 
-void Character::Fields(engine::FieldVisitor& v) {
-    v("captureCubePos", captureCubePos);
-}
-
-engine::Animator* Character::animator() const {
-    return _animator.Get();
-}
-
-void Character::Awake() {
-    MVBehaviour::Awake();
-    _animator = engine::Ref<engine::Animator>(GetComponent<engine::Animator>());
-}
-
 void Player::Fields(engine::FieldVisitor& v) {
     v("characterPrefab", characterPrefab);
+    v("monsterInventory", monsterInventory);
 }
 
 Character* Player::character() const {
@@ -37,14 +31,107 @@ Character* Player::character() const {
 
 void Player::Start() {
     if (!_character) _character = engine::Ref<Character>(GetComponentInChildren<Character>(true));
+    _pan = std::make_shared<engine::PanGestureRecognizer>();
+    _pan->threshold = 0.f;
+    const engine::Ref<Player> self(this);
+    _pan->stateUpdated = [self](engine::AGestureRecognizer& pan) {
+        if (Player* p = self.Get()) p->OnPan(pan);
+    };
+    engine::GestureSystem& gestures = engine::GestureSystem::Of(*scene());
+    gestures.Add(_pan);
+    gestures.showTouches = false;
+}
+
+void Player::OnDestroyNotQuitting() {
+    if (_pan) engine::GestureSystem::Of(*scene()).Remove(_pan.get());
+    MVBehaviour::OnDestroyNotQuitting();
+}
+
+void Player::Update() {
+    UpdatePlayerState();
 }
 
 int Player::TeamSize() const {
-    return DataManager::NB_MAX_MONSTERS;
+    const MonsterInventory* inventory = monsterInventory.Get();
+    return inventory ? inventory->slotCount() : MonsterInventory::NB_MAX_MONSTERS;
+}
+
+float Player::ClampAngle(float angle, float from, float to) {
+    if (angle < 0.f) angle += 360.f;
+    if (angle > 180.f) return std::max(angle, from + 360.f);
+    return std::min(angle, to);
+}
+
+void Player::OnPan(const engine::AGestureRecognizer& pan) {
+    Game* game = GAME.Get();
+    if (!game || game->state() != Game::States::Playing) return;
+    Character* c = character();
+    engine::Animator* a = c ? c->animator() : nullptr;
+    switch (pan.state()) {
+        case engine::GestureState::Began:
+            if (_state == States::Capture) {
+                if (a) a->SetBool("capturing", true);
+                if (c) c->StartCapture();
+            } else if (_state == States::Throw) {
+                if (a) a->SetBool("aim", true);
+            }
+            break;
+        case engine::GestureState::Executing: {
+            if (!c) break;
+            glm::vec3 e = c->transform()->localEulerAngles();
+            const float h = static_cast<float>(engine::Services::ScreenHeight());
+            const float scale = h > 0.f ? DEGREES_PER_PIXEL / (h / 2688.f) : 0.f;
+            e += glm::vec3(-pan.deltaY(), pan.deltaX(), 0.f) * scale;
+            e.x = ClampAngle(e.x, -PITCH_LIMIT, PITCH_LIMIT);
+            c->transform()->SetLocalEulerAngles(e);
+            break;
+        }
+        case engine::GestureState::Ended:
+            if (_state == States::Capture) {
+                EndCapture();
+            } else if (_state == States::Throw) {
+                if (a) {
+                    a->SetBool("aim", false);
+                    a->SetTrigger("launch");
+                }
+                _state = States::ThrowItem;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Player::UpdatePlayerState() {
+    const Character* c = character();
+    AThrowable* t = c ? c->throwable() : nullptr;
+    if (_state == States::ChangingItem && !t) return;
+    if (_state == States::ThrowItem) return;
+    if (!t) {
+        _state = States::None;
+        return;
+    }
+    auto* cube = dynamic_cast<CaptureCube*>(t);
+    const MonsterInventory* inventory = monsterInventory.Get();
+    if (cube && cube->cubeId() != -1 && inventory && !inventory->SlotMonster(cube->cubeId())) {
+        _state = States::Capture;
+        return;
+    }
+    Game* game = GAME.Get();
+    const Map* map = game ? game->map() : nullptr;
+    if (cube && map && map->IsSafari()) {
+        _state = States::None;
+        return;
+    }
+    _state = States::Throw;
 }
 
 void Player::Reset() {
     InitCharacter();
+    if (MonsterInventory* inventory = monsterInventory.Get()) {
+        inventory->Display();
+        inventory->ResetPanel();
+    }
 }
 
 void Player::InitCharacter() {
@@ -54,6 +141,16 @@ void Player::InitCharacter() {
         _character = engine::Ref<Character>(engine::Instantiate(
             prefab, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f), transform()));
     if (Cam* cam = CAM.Get()) cam->ResetCam();
+}
+
+void Player::EndCapture() {
+    Character* c = character();
+    if (!c) return;
+    if (engine::Animator* a = c->animator()) {
+        a->SetBool("capturing", false);
+        a->SetBool("aim", false);
+    }
+    c->EndCapture();
 }
 
 void Player::Lose() {

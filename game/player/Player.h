@@ -1,17 +1,26 @@
 // Player: the trainer the person plays, reached through the registry entry PLAYER. It owns the
-// character (re-created with every new map), the team panel (arriving with the team) and the
-// player state; an enemy that hits it from within `rangeLose` loses the level.
+// character (re-created with every new map), the team panel `monsterInventory` and the player
+// state, which decides what a one-finger drag does: the drag turns the character (and sweeps
+// the capture laser), lifting the finger throws the held item or ends a capture attempt. An
+// enemy that hits the player from within `rangeLose` loses the level.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/assets/AssetRef.h"
 #include "engine/core/Ref.h"
 #include "game/core/MVBehaviour.h"
 
+namespace engine {
+class AGestureRecognizer;
+class PanGestureRecognizer;
+}  // namespace engine
+
 namespace game {
 
 class Character;
+class MonsterInventory;
 
 class Player : public MVBehaviour {
 public:
@@ -23,28 +32,42 @@ public:
         Capture = 4
     };
 
+    static constexpr float PITCH_LIMIT = 40.f;          // degrees up or down
+    static constexpr float DEGREES_PER_PIXEL = 0.1f;    // on a screen 2688 pixels high
+
     engine::AssetRef<Character> characterPrefab;
+    engine::Ref<MonsterInventory> monsterInventory;
 
     void Fields(engine::FieldVisitor& v) override;
     void Start() override;
+    void Update() override;
+    void OnDestroyNotQuitting() override;
 
     Character* character() const;
     States state() const { return _state; }
     void SetState(States s) { _state = s; }
     float rangeLose() const { return _rangeLose; }
-    // Team slots on the field (the team panel's size once it exists).
+    // Team slots (the map keeps one ally entry per slot).
     int TeamSize() const;
 
-    // A fresh character and an empty hand, for a new map.
+    // A fresh character and an empty hand, the team panel shown and reset, for a new map.
     void Reset();
     void InitCharacter();
+    void EndCapture();
     // The level is lost (nothing happens once it is won).
     void Lose();
+    void UpdatePlayerState();
+
+    // `angle` in degrees kept within [from, to] around 0, answered in [0, 360).
+    static float ClampAngle(float angle, float from, float to);
+    // What the pan gesture does at each of its state changes.
+    void OnPan(const engine::AGestureRecognizer& pan);
 
 private:
     engine::Ref<Character> _character;
     States _state = States::None;
     float _rangeLose = 7.5f;
+    std::shared_ptr<engine::PanGestureRecognizer> _pan;
 };
 
 const char* ToString(Player::States state);

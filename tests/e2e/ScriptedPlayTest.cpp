@@ -37,10 +37,10 @@ TEST(ScriptedPlay, PlayAndBackKeepTheLevelAndTheMap) {
     ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
     ASSERT_EQ(p.dumps.size(), 3u) << p.result.out;
     EXPECT_EQ(p.dumps[0]["state"], "Home");
-    EXPECT_EQ(p.dumps[0]["screens"], nlohmann::json::array({"MenuHome"}));
+    EXPECT_EQ(p.dumps[0]["screens"], nlohmann::json::array({"TeamPanel", "MenuHome"}));
     EXPECT_EQ(p.dumps[0]["map"], "Maps/Map0");
     EXPECT_EQ(p.dumps[1]["state"], "Playing");
-    EXPECT_EQ(p.dumps[1]["screens"], nlohmann::json::array({"MenuGame"}));
+    EXPECT_EQ(p.dumps[1]["screens"], nlohmann::json::array({"TeamPanel", "MenuGame"}));
     ASSERT_EQ(p.dumps[1]["reports"].size(), 1u);
     EXPECT_EQ(p.dumps[1]["reports"][0]["event"], "start");
     EXPECT_EQ(p.dumps[2]["state"], "Home");
@@ -97,7 +97,7 @@ TEST(ScriptedPlay, AMapOfEmptyStepsIsWonAndTheNextLevelFollows) {
     EXPECT_EQ(won["state"], "Win");
     EXPECT_EQ(won["level"], 2);
     EXPECT_EQ(won["step"], 1);
-    EXPECT_EQ(won["screens"], nlohmann::json::array({"MenuWin"}));
+    EXPECT_EQ(won["screens"], nlohmann::json::array({"TeamPanel", "MenuWin"}));
     EXPECT_NE(std::find(won["sounds"].begin(), won["sounds"].end(), "Win"), won["sounds"].end()) << won.dump();
     EXPECT_NEAR(won["character"]["position"][2].get<double>(), 20, 1e-3) << "on the last standing point";
     ASSERT_EQ(won["reports"].size(), 2u);
@@ -115,7 +115,7 @@ TEST(ScriptedPlay, AnEnemysBlowLosesTheLevelAndRetryRebuildsTheSameMap) {
     ASSERT_EQ(p.dumps.size(), 2u) << p.result.out;
     const auto& lost = p.dumps[0];
     EXPECT_EQ(lost["state"], "Lose");
-    EXPECT_EQ(lost["screens"], nlohmann::json::array({"MenuLose"}));
+    EXPECT_EQ(lost["screens"], nlohmann::json::array({"TeamPanel", "MenuLose"}));
     EXPECT_NE(std::find(lost["sounds"].begin(), lost["sounds"].end(), "Lose"), lost["sounds"].end()) << lost.dump();
     EXPECT_NE(std::find(lost["haptics"].begin(), lost["haptics"].end(), "HeavyImpact"), lost["haptics"].end());
     ASSERT_FALSE(lost["monsters"].empty());

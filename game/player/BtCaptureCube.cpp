@@ -1,0 +1,223 @@
+#include "game/player/BtCaptureCube.h"
+
+#include <string>
+
+#include "engine/assets/FieldVisitor.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/Text.h"
+#include "game/core/DataManager.h"
+#include "game/core/EvolutionManager.h"
+#include "game/core/Map.h"
+#include "game/monsters/LegendaryMonster.h"
+#include "game/monsters/Monster.h"
+#include "game/player/CaptureCube.h"
+#include "game/player/Character.h"
+#include "game/player/MonsterInventory.h"
+#include "game/player/Player.h"
+
+namespace game {
+
+void BtCaptureCube::Fields(engine::FieldVisitor& v) {
+    v("BtID", BtID);
+    v("levelUnlock", levelUnlock);
+    v("bAction", bAction);
+    v("bDel", bDel);
+    v("captureCubeImg", captureCubeImg);
+    v("captureCubeTop", captureCubeTop);
+    v("goldenCaptureCube", goldenCaptureCube);
+    v("iMonsterSprite", iMonsterSprite);
+    v("koSprite", koSprite);
+    v("bannerUnlock", bannerUnlock);
+    v("bannerEvolve", bannerEvolve);
+}
+
+void BtCaptureCube::Awake() {
+    MVBehaviour::Awake();
+    _iBackGround = engine::Ref<engine::Image>(GetComponent<engine::Image>());
+    _outline = engine::Ref<engine::Outline>(GetComponent<engine::Outline>());
+    if (Game* game = GAME.Get())
+        game->onStateChange().AddListener(this, [this](Game::States s) { OnStateChanged(s); });
+}
+
+void BtCaptureCube::Start() {
+    if (engine::GameObject* banner = bannerUnlock.Get())
+        if (auto* text = banner->GetComponentInChildren<engine::Text>(true))
+            text->text = "LEVEL " + std::to_string(levelUnlock);
+    if (engine::Button* b = bAction.Get()) b->onClick.AddListener(this, [this] { Action(); });
+}
+
+void BtCaptureCube::OnDestroyNotQuitting() {
+    if (Game* game = GAME.Get()) game->onStateChange().RemoveListeners(this);
+    MVBehaviour::OnDestroyNotQuitting();
+}
+
+void BtCaptureCube::Update() {
+    UpdateButtonUI();
+}
+
+MonsterInventory* BtCaptureCube::inventory() const {
+    if (MonsterInventory* panel = gameObject()->GetComponentInParent<MonsterInventory>()) return panel;
+    Player* player = PLAYER.Get();
+    return player ? player->monsterInventory.Get() : nullptr;
+}
+
+Monster* BtCaptureCube::SlotMonster() const {
+    const MonsterInventory* panel = inventory();
+    return panel ? panel->SlotMonster(BtID) : nullptr;
+}
+
+bool BtCaptureCube::selected() const {
+    const engine::Outline* o = _outline.Get();
+    return o && o->enabled();
+}
+
+std::string BtCaptureCube::IconName() const {
+    auto shown = [](const engine::Ref<engine::Image>& i) { return i && i->gameObject()->activeSelf(); };
+    if (shown(iMonsterSprite)) return "portrait";
+    if (shown(goldenCaptureCube)) return "golden";
+    return shown(captureCubeTop) ? "tinted" : "cube";
+}
+
+void BtCaptureCube::OnStateChanged(Game::States newState) {
+    if (newState != Game::States::Playing) return;
+    Game* game = GAME.Get();
+    const Map* map = game ? game->map() : nullptr;
+    if (!(map && map->IsSafari()))
+        if (engine::Button* del = bDel.Get()) del->gameObject()->SetActive(false);
+    if (engine::GameObject* banner = bannerEvolve.Get()) banner->SetActive(false);
+    if (BtID == 0 && !(map && map->IsTrade())) MonsterAction();
+}
+
+void BtCaptureCube::Reset() {
+    ResetDelButton();
+    const DataManager* data = DATAMANAGER.Get();
+    const int level = data ? data->GetLevel() : 0;
+    const bool locked = level < levelUnlock;
+    if (engine::GameObject* banner = bannerUnlock.Get()) banner->SetActive(locked);
+    _isUnlock = !locked;
+    EnableBAction(!locked);
+    _isMonsterKo = false;
+}
+
+void BtCaptureCube::Action() {
+    const engine::Button* b = bAction.Get();
+    if (!b || !b->interactable) return;
+    Game* game = GAME.Get();
+    if (!game) return;
+    if (game->state() == Game::States::Playing) {
+        MonsterAction();
+    } else if (game->state() == Game::States::Home) {
+        const Monster* m = SlotMonster();
+        if (m && m->evolutions.nextEvolution.Get()) EvolutionAction();
+    }
+}
+
+void BtCaptureCube::MonsterAction() {
+    Game* game = GAME.Get();
+    Map* map = game ? game->map() : nullptr;
+    Player* player = PLAYER.Get();
+    Character* character = player ? player->character() : nullptr;
+    if (!map || !character) return;
+    const int slot = BtID;
+    std::function<void(AThrowable*)> callback;
+    if (map->IsMonsterOnMap(slot)) {
+        const engine::Ref<BtCaptureCube> self(this);
+        callback = [self, slot](AThrowable* item) {
+            Game* g = GAME.Get();
+            Map* m = g ? g->map() : nullptr;
+            auto* cube = dynamic_cast<CaptureCube*>(item);
+            Monster* ally = m && slot < static_cast<int>(m->myMonsters().size())
+                                ? m->myMonsters()[static_cast<size_t>(slot)].Get()
+                                : nullptr;
+            if (cube && ally && ally->hp > 0) {
+                cube->RetrieveMonster(ally);
+                return;
+            }
+            if (item) item->scene()->DestroyImmediate(item->gameObject());
+            if (BtCaptureCube* bt = self.Get())
+                if (MonsterInventory* panel = bt->inventory()) panel->SelectFirstButtonAvailable();
+        };
+    } else {
+        const engine::Ref<Monster> monster(SlotMonster());
+        _isMonsterKo = false;
+        callback = [monster, slot](AThrowable* item) {
+            if (auto* cube = dynamic_cast<CaptureCube*>(item)) cube->SetMonsterToSpawn(monster.Get(), slot);
+        };
+    }
+    character->ChangeItem(character->pfCaptureCube.Get(), callback);
+    if (engine::GameObject* root = game->gameObject())
+        for (BtCaptureCube* bt : root->GetComponentsInChildren<BtCaptureCube>())
+            if (engine::Outline* o = bt->_outline.Get()) o->SetEnabled(false);
+    if (engine::Outline* o = _outline.Get()) o->SetEnabled(true);
+}
+
+void BtCaptureCube::EvolutionAction() {
+    // The evolution screen arrives with the evolution feature; until then the tap only shows it.
+    Game* game = GAME.Get();
+    if (EvolutionManager* evolution = game ? game->evolutionManager.Get() : nullptr) evolution->Display();
+}
+
+void BtCaptureCube::EnableBAction(bool enable) {
+    if (engine::Button* b = bAction.Get()) b->interactable = enable;
+    const engine::Color c = enable ? engine::Color::White() : DISABLED_COLOR;
+    if (engine::Image* bg = _iBackGround.Get()) bg->color = c;
+    if (engine::Image* img = captureCubeImg.Get()) img->color = c;
+}
+
+void BtCaptureCube::DisplayIcon(engine::Image* img) {
+    for (engine::Image* icon : {captureCubeImg.Get(), goldenCaptureCube.Get(), iMonsterSprite.Get()})
+        if (icon) icon->gameObject()->SetActive(icon == img);
+    if (engine::Image* top = captureCubeTop.Get()) top->gameObject()->SetActive(img != iMonsterSprite.Get());
+}
+
+void BtCaptureCube::ResetDelButton() {
+    engine::Button* del = bDel.Get();
+    if (!del) return;
+    del->onClick.RemoveAllListeners();
+    const Monster* m = SlotMonster();
+    if (!m || dynamic_cast<const LegendaryMonster*>(m)) return;
+    del->gameObject()->SetActive(true);
+    del->onClick.AddListener(this, [this] {
+        if (engine::Button* d = bDel.Get()) d->gameObject()->SetActive(false);
+        if (engine::GameObject* banner = bannerEvolve.Get()) banner->SetActive(false);
+        if (MonsterInventory* panel = inventory(); panel && BtID >= 0 && BtID < panel->slotCount())
+            panel->monstersTeam()[static_cast<size_t>(BtID)].Reset();
+    });
+}
+
+void BtCaptureCube::UpdateButtonUI() {
+    Game* game = GAME.Get();
+    if (!game) return;
+    const Map* map = game->map();
+    const Player* player = PLAYER.Get();
+    const Monster* m = SlotMonster();
+    const Player::States ps = player ? player->state() : Player::States::None;
+    const bool home = game->state() == Game::States::Home;
+    const bool readyState = ps == Player::States::None || ps == Player::States::Throw || ps == Player::States::Capture;
+    const bool safariBlocks = map && map->IsSafari() && m;
+    EnableBAction(_isUnlock && !_isMonsterKo && (readyState || home) && !safariBlocks);
+
+    if (engine::GameObject* banner = bannerEvolve.Get())
+        banner->SetActive(home && m && m->evolutions.nextEvolution.Get());
+    if (engine::Image* ko = koSprite.Get()) ko->gameObject()->SetActive(_isMonsterKo);
+
+    if (!m) {
+        DisplayIcon(captureCubeImg.Get());
+        if (engine::Image* top = captureCubeTop.Get()) top->gameObject()->SetActive(false);
+    } else if (map && map->IsMonsterOnMap(BtID)) {
+        DisplayIcon(iMonsterSprite.Get());
+        if (engine::Image* portrait = iMonsterSprite.Get()) {
+            portrait->sprite = m->monsterCustomization.spriteMonster;
+            portrait->color = m->monsterCustomization.uiColor;
+        }
+    } else {
+        DisplayIcon(m->evolutions.previousEvolution.Get() ? goldenCaptureCube.Get() : captureCubeImg.Get());
+        if (engine::Image* top = captureCubeTop.Get()) top->color = m->monsterCustomization.uiColor;
+    }
+}
+
+}  // namespace game

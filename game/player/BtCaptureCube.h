@@ -1,0 +1,81 @@
+// BtCaptureCube: the button of one team slot in the team panel. During play a tap puts the
+// slot's capture cube into the character's hand: loaded with the slot's monster, empty (ready to
+// capture), or, while the slot's monster fights on the map, ready to call it back. At home a tap
+// on a monster that can evolve opens the evolution screen. The button shows what the slot holds
+// (a plain cube, a cube tinted with the monster's colour, a golden cube for an evolved form, the
+// portrait while the monster is on the map), a knocked-out mark, the lock banner "LEVEL n" while
+// the stored level is below `levelUnlock`, and a delete button that empties the slot.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Color.h"
+#include "engine/core/Ref.h"
+#include "game/core/Game.h"
+#include "game/core/MVBehaviour.h"
+
+namespace engine {
+class Button;
+class Image;
+class Outline;
+}  // namespace engine
+
+namespace game {
+
+class Monster;
+class MonsterInventory;
+
+class BtCaptureCube : public MVBehaviour {
+public:
+    static constexpr engine::Color DISABLED_COLOR{0.5f, 0.5f, 0.5f, 1.f};
+
+    int BtID = 0;
+    int levelUnlock = 0;
+    engine::Ref<engine::Button> bAction;
+    engine::Ref<engine::Button> bDel;
+    engine::Ref<engine::Image> captureCubeImg;
+    engine::Ref<engine::Image> captureCubeTop;
+    engine::Ref<engine::Image> goldenCaptureCube;
+    engine::Ref<engine::Image> iMonsterSprite;
+    engine::Ref<engine::Image> koSprite;
+    engine::Ref<engine::GameObject> bannerUnlock;
+    engine::Ref<engine::GameObject> bannerEvolve;
+
+    void Fields(engine::FieldVisitor& v) override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroyNotQuitting() override;
+
+    bool isMonsterKo() const { return _isMonsterKo; }
+    void SetMonsterKo(bool ko) { _isMonsterKo = ko; }
+    bool isUnlock() const { return _isUnlock; }
+    void SetUnlock(bool unlock) { _isUnlock = unlock; }
+
+    void OnStateChanged(Game::States newState);
+    void Reset();
+    void Action();
+    void MonsterAction();
+    void EvolutionAction();
+    void EnableBAction(bool enable);
+    void DisplayIcon(engine::Image* img);
+    void ResetDelButton();
+    void UpdateButtonUI();
+
+    // The selection highlight is on (the last slot chosen).
+    bool selected() const;
+    // Which look the slot shows: "cube" (empty slot), "tinted" (a monster's cube), "golden" (an
+    // evolved form), "portrait" (the monster is on the map).
+    std::string IconName() const;
+
+private:
+    MonsterInventory* inventory() const;
+    Monster* SlotMonster() const;
+
+    engine::Ref<engine::Image> _iBackGround;
+    engine::Ref<engine::Outline> _outline;
+    bool _isMonsterKo = false;
+    bool _isUnlock = false;
+};
+
+}  // namespace game

@@ -1,0 +1,174 @@
+#include "game/player/MonsterInventory.h"
+
+#include <string>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/assets/FieldVisitor.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "game/core/DataManager.h"
+#include "game/core/Game.h"
+#include "game/core/Map.h"
+#include "game/core/MvArrayExtensions.h"
+#include "game/core/ResourcesManager.h"
+#include "game/monsters/Monster.h"
+#include "game/player/BtCaptureCube.h"
+
+namespace game {
+
+void MonsterInventory::Fields(engine::FieldVisitor& v) {
+    v("tButtons", tButtons);
+    v("pfBtCapture", pfBtCapture);
+    v("pfBUnlockSlot", pfBUnlockSlot);
+}
+
+void MonsterInventory::Awake() {
+    AMenu::Awake();
+    Monster::onTeamMonsterKnockedOut().AddListener(this, [this](Monster* m) { OnTeamMonsterKnockedOut(m); });
+    Monster::onTeamMonsterEvolved().AddListener(this, [this](Monster* old, Monster* grown) {
+        OnTeamMonsterEvolved(old, grown);
+    });
+    LoadMonsterTeam();
+    InitPanel();
+}
+
+void MonsterInventory::OnDestroyNotQuitting() {
+    Monster::onTeamMonsterKnockedOut().RemoveListeners(this);
+    Monster::onTeamMonsterEvolved().RemoveListeners(this);
+    AMenu::OnDestroyNotQuitting();
+}
+
+Monster* MonsterInventory::SlotMonster(int index) const {
+    if (index < 0 || index >= slotCount()) return nullptr;
+    return _monstersTeam[static_cast<size_t>(index)].Get();
+}
+
+void MonsterInventory::LoadMonsterTeam() {
+    _monstersTeam.clear();
+    DataManager* data = DATAMANAGER.Get();
+    ResourcesManager* res = RESOURCESMANAGER.Get();
+    const std::vector<int> ids = data ? data->GetMonsters() : std::vector<int>(NB_MAX_MONSTERS, ID_NONE);
+    for (int id : ids)
+        _monstersTeam.emplace_back(id == ID_NONE || !res ? nullptr : res->GetMonster(id));
+}
+
+void MonsterInventory::SaveMonsterTeam() const {
+    std::vector<int> ids;
+    ids.reserve(_monstersTeam.size());
+    for (const auto& m : _monstersTeam) ids.push_back(m ? m->monsterId : ID_NONE);
+    if (DataManager* data = DATAMANAGER.Get()) data->SetMonsters(ids);
+}
+
+engine::Button* MonsterInventory::AddButton(engine::GameObject* pf, engine::Transform* parent) {
+    if (!pf || !parent) return nullptr;
+    engine::GameObject* made = engine::Instantiate(pf, parent);
+    return made ? made->GetComponent<engine::Button>() : nullptr;
+}
+
+void MonsterInventory::InitPanel() {
+    engine::Transform* parent = tButtons.Get();
+    if (!parent) {
+        spdlog::error("{}: the team panel has no tButtons", gameObject()->name);
+        return;
+    }
+    for (int i = parent->childCount(); i < slotCount(); ++i) AddCaptureButton(i, 0);
+    _btUnlockSlot = engine::Ref<engine::Button>(AddButton(pfBUnlockSlot.Get(), parent));
+    if (engine::Button* b = _btUnlockSlot.Get()) b->gameObject()->name = UNLOCK_BUTTON_NAME;
+}
+
+BtCaptureCube* MonsterInventory::AddCaptureButton(int id, int lvlUnlock) {
+    engine::Button* button = AddButton(pfBtCapture.Get(), tButtons.Get());
+    BtCaptureCube* bt = button ? button->GetComponent<BtCaptureCube>() : nullptr;
+    if (!bt && button) bt = button->gameObject()->GetComponentInChildren<BtCaptureCube>(true);
+    if (!bt) {
+        spdlog::error("{}: the slot button template has no BtCaptureCube", gameObject()->name);
+        return nullptr;
+    }
+    // Named after the slot, so a script or a test can tap a given slot.
+    bt->gameObject()->name = "bSlot" + std::to_string(id);
+    bt->BtID = id;
+    bt->levelUnlock = lvlUnlock;
+    bt->SetUnlock(true);
+    if (engine::GameObject* banner = bt->bannerUnlock.Get()) banner->SetActive(false);
+    bt->Reset();
+    return bt;
+}
+
+void MonsterInventory::UnlockSlot(int id) {
+    ResourcesManager* res = RESOURCESMANAGER.Get();
+    _monstersTeam.emplace_back(id == -1 || !res ? nullptr : res->GetMonster(id));
+    if (Game* game = GAME.Get(); game && game->map()) game->map()->GrowAllyTeam();
+    if (engine::Button* old = _btUnlockSlot.Get()) scene()->DestroyImmediate(old->gameObject());
+    _btUnlockSlot.Reset();
+    AddCaptureButton(slotCount() - 1, 0);
+    _btUnlockSlot = engine::Ref<engine::Button>(AddButton(pfBUnlockSlot.Get(), tButtons.Get()));
+    if (engine::Button* b = _btUnlockSlot.Get()) b->gameObject()->name = UNLOCK_BUTTON_NAME;
+}
+
+void MonsterInventory::ResetPanel() {
+    SaveMonsterTeam();
+    for (BtCaptureCube* bt : SlotButtons()) bt->Reset();
+}
+
+std::vector<BtCaptureCube*> MonsterInventory::SlotButtons() const {
+    return gameObject()->GetComponentsInChildren<BtCaptureCube>();
+}
+
+engine::Button* MonsterInventory::unlockButton() const {
+    return _btUnlockSlot.Get();
+}
+
+void MonsterInventory::SelectFirstButtonAvailable() {
+    for (BtCaptureCube* bt : SlotButtons())
+        if (!bt->isMonsterKo()) {
+            bt->MonsterAction();
+            return;
+        }
+}
+
+bool MonsterInventory::IsAnySlotEmpty() const {
+    for (const auto& m : _monstersTeam)
+        if (!m) return true;
+    return false;
+}
+
+bool MonsterInventory::IsAnyMonsterEvolved() const {
+    for (const auto& m : _monstersTeam)
+        if (m && m->evolutions.previousEvolution.Get()) return true;
+    return false;
+}
+
+Monster* MonsterInventory::SelectRandomMonsterInInventory() const {
+    std::vector<Monster*> slots;
+    for (const auto& m : _monstersTeam) slots.push_back(m.Get());
+    MvArrayExtensions::RandomSelf(slots);
+    for (Monster* m : slots)
+        if (m) return m;
+    return nullptr;
+}
+
+int MonsterInventory::GetMonsterInventoryIndex(const Monster* m) const {
+    if (!m) return -1;
+    for (int i = 0; i < slotCount(); ++i)
+        if (const Monster* slot = SlotMonster(i); slot && slot->monsterId == m->monsterId) return i;
+    return -1;
+}
+
+void MonsterInventory::OnTeamMonsterKnockedOut(Monster* monster) {
+    const int index = GetMonsterInventoryIndex(monster);
+    for (BtCaptureCube* bt : SlotButtons())
+        if (bt->BtID == index) bt->SetMonsterKo(true);
+}
+
+void MonsterInventory::OnTeamMonsterEvolved(Monster* old, Monster* grown) {
+    const int index = GetMonsterInventoryIndex(old);
+    ResourcesManager* res = RESOURCESMANAGER.Get();
+    if (index < 0 || !grown || !res) return;
+    _monstersTeam[static_cast<size_t>(index)] = engine::Ref<Monster>(res->GetMonster(grown->monsterId));
+    SaveMonsterTeam();
+}
+
+}  // namespace game

@@ -1,0 +1,72 @@
+// MonsterInventory: the player's team and its on-screen panel. The team is an ordered list of
+// slots, each empty or holding a monster template of the catalogue (never a monster on the
+// field); the panel shows one slot button per slot under `tButtons`, followed by the unlock
+// button that adds a slot. The list is loaded from the store when the panel is created and
+// stored again at every new map (ResetPanel) and after an evolution. Slot indexes are shared with
+// the capture cubes, the slot buttons and the map's list of allies.
+#pragma once
+
+#include <vector>
+
+#include "engine/assets/AssetRef.h"
+#include "engine/core/Ref.h"
+#include "game/core/AMenu.h"
+
+namespace engine {
+class Button;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class BtCaptureCube;
+class Monster;
+
+class MonsterInventory : public AMenu {
+public:
+    static constexpr int NB_MAX_MONSTERS = 5;
+    static constexpr int ID_NONE = -1;
+    // Buttons made by the panel are named bSlot<index> and this.
+    static constexpr const char* UNLOCK_BUTTON_NAME = "bUnlockSlot";
+
+    engine::Ref<engine::Transform> tButtons;
+    engine::AssetRef<engine::GameObject> pfBtCapture;
+    engine::AssetRef<engine::GameObject> pfBUnlockSlot;
+
+    void Fields(engine::FieldVisitor& v) override;
+    void Awake() override;
+    void OnDestroyNotQuitting() override;
+
+    std::vector<engine::Ref<Monster>>& monstersTeam() { return _monstersTeam; }
+    const std::vector<engine::Ref<Monster>>& monstersTeam() const { return _monstersTeam; }
+    // The template in slot `index`; none for an empty slot or an index out of range.
+    Monster* SlotMonster(int index) const;
+    int slotCount() const { return static_cast<int>(_monstersTeam.size()); }
+
+    void LoadMonsterTeam();
+    void SaveMonsterTeam() const;
+    void InitPanel();
+    BtCaptureCube* AddCaptureButton(int id, int lvlUnlock);
+    // Appends one slot (empty for -1, else the catalogue monster `id`) and its button.
+    void UnlockSlot(int id);
+    void ResetPanel();
+    void SelectFirstButtonAvailable();
+    bool IsAnySlotEmpty() const;
+    bool IsAnyMonsterEvolved() const;
+    Monster* SelectRandomMonsterInInventory() const;
+    // Lowest slot holding a monster with the same monsterId; -1 when none.
+    int GetMonsterInventoryIndex(const Monster* m) const;
+    // The slot buttons on active objects below the panel, in hierarchy order.
+    std::vector<BtCaptureCube*> SlotButtons() const;
+    engine::Button* unlockButton() const;
+
+private:
+    engine::Button* AddButton(engine::GameObject* pf, engine::Transform* parent);
+    void OnTeamMonsterKnockedOut(Monster* monster);
+    void OnTeamMonsterEvolved(Monster* old, Monster* grown);
+
+    std::vector<engine::Ref<Monster>> _monstersTeam;
+    engine::Ref<engine::Button> _btUnlockSlot;
+};
+
+}  // namespace game
