@@ -114,7 +114,9 @@ void ScriptRunner::PointAt(const ScriptCommand& cmd) {
     // The pan turns the character by 0.1 degree per pixel on a screen 2688 pixels high.
     const float degreesPerPixel =
         game::Player::DEGREES_PER_PIXEL / (static_cast<float>(engine::Services::ScreenHeight()) / 2688.f);
-    constexpr float CLOSE_ENOUGH = 0.05f;  // degrees
+    // Degrees: well inside a monster seen across a platform, and loose enough to settle on a
+    // target that walks.
+    constexpr float CLOSE_ENOUGH = 0.25f;
     constexpr float MAX_STEP = 40.f;       // pixels per frame, as a quick drag
     for (int frame = 0; frame < 600; ++frame) {
         game::Character* c = player->character();
@@ -135,7 +137,9 @@ void ScriptRunner::PointAt(const ScriptCommand& cmd) {
         engine::Input::Move(FINGER, _finger.x, _finger.y);
         Frame();
     }
-    throw ScriptError(Where(cmd) + ": the character could not be turned towards '" + name + "'");
+    const glm::vec3 e = player->character() ? player->character()->transform()->localEulerAngles() : glm::vec3(0.f);
+    throw ScriptError(Where(cmd) + ": the character could not be turned towards '" + name + "' (it stays at " +
+                      std::to_string(e.x) + ", " + std::to_string(e.y) + " degrees)");
 }
 
 void ScriptRunner::Run() {

@@ -212,7 +212,7 @@ void BtCaptureCube::UpdateButtonUI() {
         DisplayIcon(iMonsterSprite.Get());
         if (engine::Image* portrait = iMonsterSprite.Get()) {
             portrait->sprite = m->monsterCustomization.spriteMonster;
-            portrait->color = m->monsterCustomization.uiColor;
+            portrait->color = engine::Color::White();
         }
     } else {
         DisplayIcon(m->evolutions.previousEvolution.Get() ? goldenCaptureCube.Get() : captureCubeImg.Get());

@@ -1,6 +1,7 @@
 #include "game/player/CaptureCube.h"
 
 #include <cmath>
+#include <optional>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -209,7 +210,13 @@ void CaptureCube::Capturing() {
     const glm::vec3 origin = laser->transform()->position() + laser->transform()->forward();
     const glm::vec3 direction = transform()->up();
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(origin, direction, hit)) {
+    const bool touched = engine::Physics::Raycast(origin, direction, hit);
+    // The beam is drawn as far as the ray goes: to what it touches, else its full length.
+    for (engine::LaserBeam* beam : laser->GetComponentsInChildren<engine::LaserBeam>()) {
+        if (!_beamLength) _beamLength = beam->length;
+        beam->length = touched ? hit.distance + 1.f : *_beamLength;
+    }
+    if (!touched) {
         Sound("LaserTouchWall", LASER_SOUND_DELTA);
         _captureProgression = 0.f;
         return;

@@ -10,6 +10,8 @@
 // bottom ones the evolved or legendary material.
 #pragma once
 
+#include <optional>
+
 #include "engine/assets/AssetRef.h"
 #include "engine/core/Ref.h"
 #include "engine/graphics/Material.h"
@@ -80,6 +82,7 @@ protected:
     engine::Ref<engine::Animator> _animator;
     engine::Ref<engine::GameObject> _captureLaser;
     float _captureProgression = 0.f;
+    std::optional<float> _beamLength;  // the laser template's own length
 };
 
 }  // namespace game

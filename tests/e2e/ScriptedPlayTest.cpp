@@ -6,30 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/e2e/RunBinary.h"
+#include "tests/e2e/ScriptedPlay.h"
 
 namespace {
 
-struct Play {
-    e2e::Result result;
-    std::vector<nlohmann::json> dumps;
-};
-
-Play RunScript(const std::string& script, const std::filesystem::path& data,
-               std::vector<std::string> extra = {}) {
-    const auto dir = e2e::TempDir("script");
-    const auto file = dir / "play.txt";
-    std::ofstream(file) << script;
-    std::vector<std::string> args{"--headless", "--script", file.string(), "--data-dir", data.string(),
-                                  "--log-level", "warn"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    Play play{e2e::Run(args), {}};
-    std::istringstream lines(play.result.out);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) play.dumps.push_back(nlohmann::json::parse(line));
-    std::filesystem::remove_all(dir);
-    return play;
-}
+using e2e::ContentWith;
+using e2e::Play;
+using e2e::RunScript;
 
 TEST(ScriptedPlay, PlayAndBackKeepTheLevelAndTheMap) {
     const auto data = e2e::TempDir("data");
@@ -69,14 +52,6 @@ TEST(ScriptedPlay, TheSameSeedPrintsTheSameDumps) {
     EXPECT_EQ(first.dumps.size(), 2u);
     std::filesystem::remove_all(a);
     std::filesystem::remove_all(b);
-}
-
-// A copy of the shipped content with some files replaced (relative path -> text).
-std::filesystem::path ContentWith(const std::vector<std::pair<std::string, std::string>>& files) {
-    const auto root = e2e::TempDir("content");
-    std::filesystem::copy(CUBETAMER_ASSETS, root, std::filesystem::copy_options::recursive);
-    for (const auto& [path, text] : files) std::ofstream(root / path) << text;
-    return root;
 }
 
 // Two steps with nothing on them but their standing points.
@@ -154,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"missing_argument", "\nframes\n", "play.txt:2: 'frames' takes 1 argument(s), got 0"},
                       BadScript{"unknown_button", "wait 0.1\ntap bFly\n", "play.txt:2: no shown button 'bFly'"},
                       BadScript{"hidden_button", "tap bNext\n", "play.txt:1: no shown button 'bNext'"},
-                      BadScript{"bad_pref_type", "set-pref LEVEL1 long 3\n", "play.txt:1: unknown value type 'long'"}),
+                      BadScript{"bad_pref_type", "set-pref LEVEL1 long 3\n", "play.txt:1: unknown value type 'long'"},
+                      BadScript{"unknown_target", "wait 0.1\npoint-at Nobody\n", "play.txt:2: no object 'Nobody' to point at"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,46 @@
+// Scripted play for end-to-end tests: runs a script headless against a data folder (and, if
+// asked, another content root) and collects the dumps it printed.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/e2e/RunBinary.h"
+
+namespace e2e {
+
+struct Play {
+    e2e::Result result;
+    std::vector<nlohmann::json> dumps;
+};
+
+inline Play RunScript(const std::string& script, const std::filesystem::path& data,
+               std::vector<std::string> extra = {}) {
+    const auto dir = e2e::TempDir("script");
+    const auto file = dir / "play.txt";
+    std::ofstream(file) << script;
+    std::vector<std::string> args{"--headless", "--script", file.string(), "--data-dir", data.string(),
+                                  "--log-level", "warn"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    Play play{e2e::Run(args), {}};
+    std::istringstream lines(play.result.out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) play.dumps.push_back(nlohmann::json::parse(line));
+    std::filesystem::remove_all(dir);
+    return play;
+}
+
+// A copy of the shipped content with some files replaced (relative path -> text).
+inline std::filesystem::path ContentWith(const std::vector<std::pair<std::string, std::string>>& files) {
+    const auto root = e2e::TempDir("content");
+    std::filesystem::copy(CUBETAMER_ASSETS, root, std::filesystem::copy_options::recursive);
+    for (const auto& [path, text] : files) std::ofstream(root / path) << text;
+    return root;
+}
+
+}  // namespace e2e
