@@ -35,6 +35,11 @@ void MonsterInventory::Awake() {
     InitPanel();
 }
 
+void MonsterInventory::OnApplicationQuit() {
+    AMenu::OnApplicationQuit();
+    if (TeamIds() != _storedIds) SaveMonsterTeam();
+}
+
 void MonsterInventory::OnDestroyNotQuitting() {
     Monster::onTeamMonsterKnockedOut().RemoveListeners(this);
     Monster::onTeamMonsterEvolved().RemoveListeners(this);
@@ -53,13 +58,19 @@ void MonsterInventory::LoadMonsterTeam() {
     const std::vector<int> ids = data ? data->GetMonsters() : std::vector<int>(NB_MAX_MONSTERS, ID_NONE);
     for (int id : ids)
         _monstersTeam.emplace_back(id == ID_NONE || !res ? nullptr : res->GetMonster(id));
+    _storedIds = TeamIds();
 }
 
-void MonsterInventory::SaveMonsterTeam() const {
+std::vector<int> MonsterInventory::TeamIds() const {
     std::vector<int> ids;
     ids.reserve(_monstersTeam.size());
     for (const auto& m : _monstersTeam) ids.push_back(m ? m->monsterId : ID_NONE);
-    if (DataManager* data = DATAMANAGER.Get()) data->SetMonsters(ids);
+    return ids;
+}
+
+void MonsterInventory::SaveMonsterTeam() {
+    _storedIds = TeamIds();
+    if (DataManager* data = DATAMANAGER.Get()) data->SetMonsters(_storedIds);
 }
 
 engine::Button* MonsterInventory::AddButton(engine::GameObject* pf, engine::Transform* parent) {

@@ -35,6 +35,9 @@ public:
 
     void Fields(engine::FieldVisitor& v) override;
     void Awake() override;
+    // A team changed since it was last loaded or stored is stored on quitting too: a capture
+    // made since the last map is not lost.
+    void OnApplicationQuit() override;
     void OnDestroyNotQuitting() override;
 
     std::vector<engine::Ref<Monster>>& monstersTeam() { return _monstersTeam; }
@@ -44,7 +47,7 @@ public:
     int slotCount() const { return static_cast<int>(_monstersTeam.size()); }
 
     void LoadMonsterTeam();
-    void SaveMonsterTeam() const;
+    void SaveMonsterTeam();
     void InitPanel();
     BtCaptureCube* AddCaptureButton(int id, int lvlUnlock);
     // Appends one slot (empty for -1, else the catalogue monster `id`) and its button.
@@ -65,7 +68,10 @@ private:
     void OnTeamMonsterKnockedOut(Monster* monster);
     void OnTeamMonsterEvolved(Monster* old, Monster* grown);
 
+    std::vector<int> TeamIds() const;
+
     std::vector<engine::Ref<Monster>> _monstersTeam;
+    std::vector<int> _storedIds;  // the team as last loaded or stored
     engine::Ref<engine::Button> _btUnlockSlot;
 };
 

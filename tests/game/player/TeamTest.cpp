@@ -1,0 +1,169 @@
+// The team: slots loaded from and stored to the store, the panel of slot buttons, the unlock
+// button, the queries other parts ask, and the buttons' locks, knock-outs and delete action.
+#include "tests/game/player/TeamWorld.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/Map.h"
+#include "game/core/ResourcesManager.h"
+#include "game/monsters/Monster.h"
+#include "game/player/CaptureCube.h"
+
+using namespace team_test;
+
+namespace {
+
+// The slot of the cube in the character's hand; -2 for an empty hand.
+int HeldCubeId() {
+    game::Character* c = game::MVBehaviour::PLAYER->character();
+    auto* cube = c ? dynamic_cast<game::CaptureCube*>(c->throwable()) : nullptr;
+    return cube ? cube->cubeId() : -2;
+}
+
+std::vector<int> SlotIds(const game::MonsterInventory& inventory) {
+    std::vector<int> ids;
+    for (const auto& m : inventory.monstersTeam()) ids.push_back(m ? m->monsterId : -1);
+    return ids;
+}
+
+TEST_F(TeamWorld, AFirstRunHasFiveEmptySlotsStoredAndFiveButtonsBeforeTheUnlockButton) {
+    Start();
+    EXPECT_EQ(SlotIds(*inventory()), std::vector<int>(5, -1));
+    EXPECT_EQ(StoredTeam(), std::vector<int>(5, -1));
+    engine::Transform* buttons = inventory()->tButtons.Get();
+    ASSERT_EQ(buttons->childCount(), 6);
+    for (int i = 0; i < 5; ++i) {
+        auto* bt = buttons->GetChild(i)->gameObject()->GetComponent<game::BtCaptureCube>();
+        ASSERT_NE(bt, nullptr);
+        EXPECT_EQ(bt->BtID, i);
+    }
+    EXPECT_EQ(buttons->GetChild(5)->gameObject(), inventory()->unlockButton()->gameObject());
+}
+
+TEST_F(TeamWorld, AStoredTeamLoadsThroughTheCatalogueAndIsStoredBackTheSame) {
+    Store("MONSTERS1", "[3,-1,5]");
+    Start();
+    EXPECT_EQ(SlotIds(*inventory()), (std::vector<int>{3, -1, 5}));
+    EXPECT_EQ(inventory()->SlotMonster(0), game::MVBehaviour::RESOURCESMANAGER->GetMonster(3))
+        << "slots hold the catalogue's templates";
+    inventory()->SaveMonsterTeam();
+    EXPECT_EQ(StoredTeam(), (std::vector<int>{3, -1, 5}));
+}
+
+TEST_F(TeamWorld, TheUnlockButtonAddsAnEmptySlotItsButtonAndAnAllyEntry) {
+    Start();
+    inventory()->unlockButton()->Click();
+    EXPECT_EQ(SlotIds(*inventory()), std::vector<int>(6, -1));
+    EXPECT_EQ(game()->map()->myMonsters().size(), 6u);
+    engine::Transform* buttons = inventory()->tButtons.Get();
+    ASSERT_EQ(buttons->childCount(), 7);
+    EXPECT_EQ(buttons->GetChild(5)->gameObject()->GetComponent<game::BtCaptureCube>()->BtID, 5);
+    EXPECT_EQ(buttons->GetChild(6)->gameObject(), inventory()->unlockButton()->gameObject())
+        << "the unlock button stays last";
+    EXPECT_EQ(StoredTeam().size(), 5u) << "stored with the next map, not at once";
+    Play();
+    game()->SetState(game::Game::States::Home);  // a new map
+    Frame();
+    EXPECT_EQ(StoredTeam().size(), 6u);
+}
+
+TEST_F(TeamWorld, QuittingStoresTheTeamSoACaptureIsNotLost) {
+    Start();
+    inventory()->monstersTeam()[2] = engine::Ref<game::Monster>(game::MVBehaviour::RESOURCESMANAGER->GetMonster(4));
+    EXPECT_EQ(StoredTeam()[2], -1);
+    scene->Quit();
+    EXPECT_EQ(env.prefs->GetString("MONSTERS1", ""), "[-1,-1,4,-1,-1]");
+}
+
+TEST_F(TeamWorld, QueriesByKind) {
+    Store("MONSTERS1", "[-1,4,0,-1,0]");
+    Start();
+    game::ResourcesManager* res = game::MVBehaviour::RESOURCESMANAGER.Get();
+    EXPECT_EQ(inventory()->GetMonsterInventoryIndex(res->GetMonster(0)), 2) << "the first of two slots";
+    EXPECT_EQ(inventory()->GetMonsterInventoryIndex(res->GetMonster(5)), -1);
+    EXPECT_TRUE(inventory()->IsAnySlotEmpty());
+    EXPECT_TRUE(inventory()->IsAnyMonsterEvolved()) << "4 is an evolved form";
+    for (int i = 0; i < 20; ++i) {
+        game::Monster* m = inventory()->SelectRandomMonsterInInventory();
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(m->monsterId == 4 || m->monsterId == 0);
+    }
+}
+
+TEST_F(TeamWorld, AnEmptyTeamHasNoRandomMonsterAndNothingEvolved) {
+    Start();
+    EXPECT_EQ(inventory()->SelectRandomMonsterInInventory(), nullptr);
+    EXPECT_FALSE(inventory()->IsAnyMonsterEvolved());
+}
+
+TEST_F(TeamWorld, WithEveryButtonKnockedOutNoButtonIsChosen) {
+    Start();
+    Play();
+    Run(0.6f);
+    ASSERT_EQ(player()->state(), game::Player::States::Capture) << "slot 0's cube came at the start";
+    for (game::BtCaptureCube* bt : inventory()->SlotButtons()) bt->SetMonsterKo(true);
+    inventory()->SelectFirstButtonAvailable();
+    Frame();
+    EXPECT_EQ(player()->state(), game::Player::States::Capture) << "no new cube was fetched";
+}
+
+TEST_F(TeamWorld, ALockedSlotShowsItsLevelIsGreyAndIgnoresTaps) {
+    StoreInt("LEVEL1", 2);
+    Start();
+    game::BtCaptureCube* bt = Button(1);
+    bt->levelUnlock = 3;
+    bt->Reset();
+    Frame();
+    EXPECT_FALSE(bt->isUnlock());
+    EXPECT_TRUE(bt->bannerUnlock->activeSelf());
+    EXPECT_FALSE(bt->bAction->interactable);
+    Play();
+    Run(0.6f);
+    bt->bAction->Click();
+    Run(0.6f);
+    EXPECT_EQ(HeldCubeId(), 0) << "the tap on the locked slot fetched nothing";
+
+    game::MVBehaviour::DATAMANAGER->NextLevel();
+    bt->Reset();
+    EXPECT_TRUE(bt->isUnlock());
+    EXPECT_FALSE(bt->bannerUnlock->activeSelf());
+}
+
+TEST_F(TeamWorld, TheLockBannerReadsLevelAndTheUnlockLevel) {
+    Start();
+    game::BtCaptureCube* made = inventory()->AddCaptureButton(5, 7);
+    Frame();
+    const auto* text = made->bannerUnlock->GetComponentInChildren<engine::Text>(true);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "LEVEL 7");
+}
+
+TEST_F(TeamWorld, TheDeleteButtonEmptiesASlotButNeverALegendaryOne) {
+    Store("MONSTERS1", "[0,5,-1,-1,-1]");
+    Start();
+    game::BtCaptureCube* plain = Button(0);
+    game::BtCaptureCube* legendary = Button(1);
+    EXPECT_TRUE(plain->bDel->gameObject()->activeSelf());
+    EXPECT_FALSE(legendary->bDel->gameObject()->activeSelf());
+    legendary->bDel->Click();
+    EXPECT_NE(inventory()->SlotMonster(1), nullptr);
+    plain->bDel->Click();
+    EXPECT_EQ(inventory()->SlotMonster(0), nullptr);
+    EXPECT_FALSE(plain->bDel->gameObject()->activeSelf());
+    EXPECT_EQ(StoredTeam()[0], 0) << "stored with the next map";
+}
+
+TEST_F(TeamWorld, ButtonsShowWhatTheirSlotHolds) {
+    Store("MONSTERS1", "[0,2,-1,-1,-1]");
+    Start();
+    Frame();
+    EXPECT_EQ(Button(0)->IconName(), "tinted");
+    EXPECT_EQ(Button(0)->captureCubeTop->color, inventory()->SlotMonster(0)->monsterCustomization.uiColor);
+    EXPECT_EQ(Button(1)->IconName(), "golden") << "an evolved form";
+    EXPECT_EQ(Button(2)->IconName(), "cube");
+    EXPECT_TRUE(Button(0)->bannerEvolve->activeSelf()) << "at home, a form with a next evolution";
+    EXPECT_FALSE(Button(1)->bannerEvolve->activeSelf()) << "the last form of its line";
+}
+
+}  // namespace
