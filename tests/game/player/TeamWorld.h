@@ -29,6 +29,7 @@ namespace team_test {
 class TeamWorld : public ::testing::Test {
 protected:
     void SetUp() override {
+        assets.AddOverlay(CUBETAMER_GENERATED_ASSETS);
         _rumble = engine::Haptics::rumbleEnabled();
         engine::Haptics::SetRumbleEnabled(false);
         engine::Services::SetScreenSize(1248, 2688);

@@ -1,0 +1,132 @@
+// The capture laser: what resets, freezes and completes its second of progress, and what a
+// refused capture leaves behind.
+#include "tests/game/player/TeamWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/Instantiate.h"
+#include "engine/graphics/SpriteRenderer.h"
+#include "engine/physics/Collider.h"
+#include "game/core/Map.h"
+#include "game/core/ResourcesManager.h"
+#include "game/core/Steps.h"
+#include "game/core/Step.h"
+#include "game/framework/MVManager.h"
+#include "game/framework/SoundManager.h"
+#include "game/monsters/Monster.h"
+#include "game/player/CaptureCube.h"
+#include "game/player/Cross.h"
+
+using namespace team_test;
+
+namespace {
+
+class LaserWorld : public TeamWorld {
+protected:
+    // Playing, slot 0's empty cube in the hand, the finger down: the laser is on.
+    void StartLaser() {
+        Start();
+        Play();
+        Run(0.6f);
+        ASSERT_EQ(player()->state(), game::Player::States::Capture);
+        AimAt(*WildMonster()->gameObject());
+        engine::Input::Down(0, 600, 1400);
+        Frame();
+        ASSERT_NE(cube()->captureLaser(), nullptr);
+        Played();  // forget the sounds so far
+    }
+    game::CaptureCube* cube() const { return dynamic_cast<game::CaptureCube*>(player()->character()->throwable()); }
+    game::Monster* WildMonster() const {
+        return game()->map()->steps()->step()->gameObject()->GetComponentInChildren<game::Monster>();
+    }
+    // Turns the character so that the laser runs through `target`'s collider.
+    void AimAt(const engine::GameObject& target) {
+        const engine::Transform* hand = player()->character()->captureCubePos.Get();
+        const auto* collider = target.GetComponent<engine::Collider>();
+        const glm::vec3 at = collider ? target.transform()->TransformPoint(collider->center) : target.transform()->position();
+        const glm::vec3 d = at - hand->position();
+        player()->character()->transform()->SetLocalEulerAngles(
+            {glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z))), glm::degrees(std::atan2(d.x, d.z)), 0});
+    }
+    // Frame by frame, for as long as the target is there.
+    void AimFor(const engine::GameObject& target, float seconds) {
+        const engine::Ref<engine::GameObject> ref(const_cast<engine::GameObject*>(&target));
+        for (int i = 0; i < int(seconds * 60 + 0.5f) && ref; ++i) {
+            AimAt(*ref);
+            Frame();
+        }
+    }
+    std::vector<std::string> Played() const { return game::MVBehaviour::MVMANAGER->soundManager->TakePlayed(); }
+};
+
+TEST_F(LaserWorld, TheSkyResetsTheProgressAndSaysSoAtMostOnceInThreeSeconds) {
+    StartLaser();
+    player()->character()->transform()->SetLocalEulerAngles({320, 0, 0});
+    Run(2.9f);
+    const auto sounds = Played();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "LaserTouchWall"), 1);
+    EXPECT_FLOAT_EQ(cube()->captureProgression(), 0.f);
+}
+
+TEST_F(LaserWorld, TheGroundResetsTheProgressSilently) {
+    StartLaser();
+    AimFor(*WildMonster()->gameObject(), 0.5f);
+    EXPECT_GT(cube()->captureProgression(), 0.4f);
+    player()->character()->transform()->SetLocalEulerAngles({30, 0, 0});  // down at the platform
+    Frame();
+    EXPECT_FLOAT_EQ(cube()->captureProgression(), 0.f);
+    const auto sounds = Played();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "LaserTouchWall"), 0);
+}
+
+TEST_F(LaserWorld, AnAllyFreezesTheProgressAndTheSecondCountsAcrossEnemies) {
+    StartLaser();
+    game::Map* map = game()->map();
+    game::Monster* wild = WildMonster();
+    const engine::Ref<game::Monster> wildRef(wild);
+    // A team monster standing between the trainer and the wild one, off to the side.
+    game::Monster* ally = engine::Instantiate(game::MVBehaviour::RESOURCESMANAGER->GetMonster(3), glm::vec3(-3, 0, 6),
+                                              glm::quat(1, 0, 0, 0), map->transform());
+    map->AddAllyMonsterAt(ally, 1);
+    Frame();
+    ASSERT_FALSE(ally->isEnemy());
+
+    AimFor(*wild->gameObject(), 0.5f);
+    const float before = cube()->captureProgression();
+    EXPECT_NEAR(before, 0.5f, 0.05f);
+    AimFor(*ally->gameObject(), 0.5f);
+    EXPECT_FLOAT_EQ(cube()->captureProgression(), before) << "held on an ally: neither grows nor resets";
+    AimFor(*wild->gameObject(), 0.55f);
+    EXPECT_FALSE(wildRef) << "one second on enemies in all: captured";
+    EXPECT_EQ(inventory()->SlotMonster(0)->monsterId, 0);
+}
+
+TEST_F(LaserWorld, ARefusedCaptureLeavesACrossThatRisesFadesAndGoes) {
+    StartLaser();
+    game::Monster* wild = WildMonster();
+    // The same monster, but an evolved form: it cannot be tamed.
+    wild->evolutions.previousEvolution = engine::AssetRef<game::Monster>(game::MVBehaviour::RESOURCESMANAGER->GetMonster(0));
+    // Until the second is judged, so the mark is seen from the frame it is made.
+    for (int i = 0; i < 90 && cube()->captureLaser(); ++i) {
+        AimAt(*wild->gameObject());
+        Frame();
+    }
+    EXPECT_EQ(inventory()->SlotMonster(0), nullptr) << "the slot stays empty";
+    EXPECT_EQ(cube()->captureLaser(), nullptr) << "the laser stopped";
+    EXPECT_EQ(player()->state(), game::Player::States::Capture) << "the player may try again";
+    game::Cross* cross = wild->gameObject()->GetComponentInChildren<game::Cross>();
+    ASSERT_NE(cross, nullptr) << "the mark sits on the monster";
+    const engine::Ref<game::Cross> crossRef(cross);
+    const float y0 = cross->transform()->localPosition.y;
+    Run(1.05f);
+    ASSERT_TRUE(crossRef);
+    EXPECT_NEAR(crossRef->transform()->localPosition.y - y0, 2.f, 0.05f) << "risen by 2";
+    Run(0.3f);
+    ASSERT_TRUE(crossRef);
+    EXPECT_LT(crossRef->gameObject()->GetComponentInChildren<engine::SpriteRenderer>()->color.a, 0.9f) << "fading";
+    Run(0.3f);
+    EXPECT_FALSE(crossRef) << "gone after its fade";
+}
+
+}  // namespace
