@@ -26,6 +26,7 @@ std::string_view Component::typeName() const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    Scene::HierarchyChanged();
     Scene* s = scene();
     if (!s->live() || _gameObject->_constructing || !_gameObject->activeInHierarchy() || !_awake)
         return;

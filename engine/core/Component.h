@@ -54,13 +54,15 @@ public:
     // Enabled, on an object active in the hierarchy, and awake.
     bool isActiveAndEnabled() const;
 
-    // The hooks. Defaults do nothing.
+    // The hooks. Defaults do nothing. The per-frame defaults also note that the component's type
+    // has no such hook, so the scene stops calling it (most components have none); an override
+    // has no reason to call them.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate() { _unusedHooks |= FIXED_UPDATE_HOOK; }
+    virtual void Update() { _unusedHooks |= UPDATE_HOOK; }
+    virtual void LateUpdate() { _unusedHooks |= LATE_UPDATE_HOOK; }
     virtual void OnCollisionEnter(const Collision&) {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
@@ -102,6 +104,8 @@ private:
     friend class Scene;
 
     GameObject* _gameObject = nullptr;
+    static constexpr uint8_t FIXED_UPDATE_HOOK = 1, UPDATE_HOOK = 2, LATE_UPDATE_HOOK = 4;
+    uint8_t _unusedHooks = 0;  // per-frame hooks found to be the empty defaults
     bool _enabled = true;
     bool _awake = false;
     bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet

@@ -22,6 +22,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->_gameObject = this;
     _components.push_back(std::move(component));
+    Scene::HierarchyChanged();
     if (_scene->live() && !_constructing && _activeInHierarchy) _scene->ActivateComponent(raw);
     return raw;
 }

@@ -65,6 +65,7 @@ GameObject* Scene::CreateUnderConstruction(std::string name, Transform* parent) 
     if (parent) {
         object->_transform->_parent = parent;
         parent->_children.push_back(object->_transform);
+        HierarchyChanged();
         object->_activeInHierarchy = parent->gameObject()->_activeInHierarchy;
     } else {
         AddRoot(object);
@@ -208,6 +209,7 @@ void Scene::DestroyImmediate(Component* c) {
                            [c](const auto& p) { return p.get() == c; });
     RemoveBehaviour(c);
     if (it != o->_components.end()) o->_components.erase(it);
+    HierarchyChanged();
 }
 
 void Scene::DestroyImmediate(GameObject* object) {
@@ -257,6 +259,7 @@ void Scene::DestroyTree(GameObject* root) {
     } else {
         RemoveRoot(root);
     }
+    HierarchyChanged();
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) FreeObject(*it);
 }
 
@@ -344,12 +347,12 @@ void Scene::Tick(float unscaledDelta) {
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->BeginFrame(*this);
     RunStarts();
 
-    auto eachActive = [this](auto&& hook) {
+    auto eachActive = [this](uint8_t hookBit, auto&& hook) {
         const size_t count = _behaviours.size();
         for (size_t i = 0; i < count; ++i) {
             Component* c = _behaviours[i];
-            if (c && c->_started && c->_enabled && c->_gameObject->_activeInHierarchy &&
-                !c->_destroying)
+            if (c && !(c->_unusedHooks & hookBit) && c->_started && c->_enabled &&
+                c->_gameObject->_activeInHierarchy && !c->_destroying)
                 hook(c);
         }
     };
@@ -357,14 +360,14 @@ void Scene::Tick(float unscaledDelta) {
     _fixedAccumulator += t.deltaTime;
     while (_fixedAccumulator >= t.fixedDeltaTime - 1e-7 && t.fixedDeltaTime > 0) {
         _fixedAccumulator -= t.fixedDeltaTime;
-        eachActive([](Component* c) { c->FixedUpdate(); });
+        eachActive(Component::FIXED_UPDATE_HOOK, [](Component* c) { c->FixedUpdate(); });
         for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->FixedStep(*this, t.fixedDeltaTime);
     }
 
-    eachActive([](Component* c) { c->Update(); });
+    eachActive(Component::UPDATE_HOOK, [](Component* c) { c->Update(); });
     RunRoutines();
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->PostUpdate(*this);
-    eachActive([](Component* c) { c->LateUpdate(); });
+    eachActive(Component::LATE_UPDATE_HOOK, [](Component* c) { c->LateUpdate(); });
 
     // End of frame: deferred destructions, including those requested by OnDestroy hooks.
     while (!_pendingDestroy.empty()) {

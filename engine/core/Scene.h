@@ -56,6 +56,10 @@ public:
 
     // The active live scene: the most recently created one still alive, unless set otherwise.
     static Scene* Active();
+    // Goes up whenever any object gets a new parent, gains or loses a component, or a component
+    // is switched on or off: answers derived from the hierarchy can be kept until it moves.
+    static uint64_t hierarchyVersion() { return _hierarchyVersion; }
+    static void HierarchyChanged() { ++_hierarchyVersion; }
     static void SetActive(Scene* scene);
 
     Kind kind() const { return _kind; }
@@ -144,6 +148,7 @@ private:
     Time _time;
     double _fixedAccumulator = 0;
     bool _quitting = false;
+    static inline uint64_t _hierarchyVersion = 0;
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<GameObject*> _roots;
     std::vector<Component*> _behaviours;  // awake components in awake order; null when removed

@@ -135,6 +135,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         gameObject()->scene()->RemoveRoot(gameObject());
     }
     _parent = newParent;
+    Scene::HierarchyChanged();
     if (_parent)
         _parent->_children.push_back(this);
     else

@@ -4,6 +4,7 @@
 
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -27,15 +28,28 @@ void ALayoutGroup::Awake() {
 }
 
 void ALayoutGroup::ApplyLayout() {
-    const RectTransform* box = GetComponent<RectTransform>();
-    if (!box) return;
-    std::vector<RectTransform*> children;
-    for (Transform* child : transform()->children()) {
-        GameObject* o = child->gameObject();
-        if (!o->activeSelf()) continue;
-        if (auto* rt = o->GetComponent<RectTransform>()) children.push_back(rt);
+    // Which children take part changes with the hierarchy (and with their active flags); the
+    // lookup is kept until either moves, since the layout runs every frame.
+    bool same = _childrenVersion == Scene::hierarchyVersion() && _box;
+    for (size_t i = 0; same && i < _children.size(); ++i) same = _childActive[i] == _childObjects[i]->activeSelf();
+    if (!same) {
+        _box = GetComponent<RectTransform>();
+        _children.clear();
+        _childObjects.clear();
+        _childActive.clear();
+        for (Transform* child : transform()->children()) {
+            GameObject* o = child->gameObject();
+            _childObjects.push_back(o);
+            _childActive.push_back(o->activeSelf());
+        }
+        for (GameObject* o : _childObjects)
+            if (o->activeSelf())
+                if (auto* rt = o->GetComponent<RectTransform>()) _children.push_back(rt);
+        _childrenVersion = Scene::hierarchyVersion();
     }
-    if (children.empty()) return;
+    const RectTransform* box = _box;
+    if (!box || _children.empty()) return;
+    const std::vector<RectTransform*>& children = _children;
     const glm::vec2 size = box->localSize();
     const glm::vec2 topLeft{padding.left, padding.top};
     const glm::vec2 content{size.x - padding.left - padding.right,

@@ -9,6 +9,7 @@
 // it at once for code that needs positions sooner.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -18,6 +19,7 @@
 
 namespace engine {
 
+class GameObject;
 class RectTransform;
 
 struct RectPadding {
@@ -47,6 +49,15 @@ protected:
                          glm::vec2 contentSize) = 0;
     // Puts a child's top-left corner at `topLeft` (from this box's top-left, y downward).
     static void PlaceChild(RectTransform& child, glm::vec2 topLeft);
+
+private:
+    // The children laid out, as of hierarchy version `_childrenVersion` and the active flags of
+    // every child then.
+    uint64_t _childrenVersion = ~uint64_t(0);
+    const RectTransform* _box = nullptr;
+    std::vector<RectTransform*> _children;
+    std::vector<GameObject*> _childObjects;
+    std::vector<bool> _childActive;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Services.h"
 #include "engine/ui/UiEventSystem.h"
 
@@ -60,12 +61,17 @@ float Canvas::scaleFactor() const {
 }
 
 bool Canvas::isRootCanvas() const {
-    return EnabledCanvasAbove(*this) == nullptr;
+    return rootCanvas() == this;
 }
 
 const Canvas* Canvas::rootCanvas() const {
+    // Layout and drawing ask this for every widget every frame; the answer only changes with
+    // the hierarchy.
+    if (_rootVersion == Scene::hierarchyVersion() && _root) return _root;
     const Canvas* root = this;
     while (const Canvas* above = EnabledCanvasAbove(*root)) root = above;
+    _root = root;
+    _rootVersion = Scene::hierarchyVersion();
     return root;
 }
 

@@ -16,6 +16,8 @@
 // right. It takes no touches.
 #pragma once
 
+#include <cstdint>
+
 #include <array>
 #include <string_view>
 
@@ -55,6 +57,11 @@ public:
     const Canvas* rootCanvas() const;
     // A root canvas placed in the world.
     bool isWorldCanvas() const { return renderMode == RenderMode::WorldSpace && isRootCanvas(); }
+
+private:
+    // rootCanvas() as of Scene::hierarchyVersion() `_rootVersion`.
+    mutable const Canvas* _root = nullptr;
+    mutable uint64_t _rootVersion = 0;
 };
 
 }  // namespace engine

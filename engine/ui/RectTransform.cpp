@@ -4,6 +4,7 @@
 
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Services.h"
 #include "engine/ui/Canvas.h"
 
@@ -49,14 +50,23 @@ void RectTransform::Awake() {
 }
 
 RectTransform::Placement RectTransform::PlacementOf(const GameObject& object) {
-    if (const Canvas* canvas = RootCanvasOn(object)) return CanvasArea(*canvas);
     if (auto* rt = object.GetComponent<RectTransform>()) return rt->Place();
+    if (const Canvas* canvas = RootCanvasOn(object)) return CanvasArea(*canvas);
     const Transform* parent = object.transform()->parent();
     return parent ? PlacementOf(*parent->gameObject()) : Screen(1.f);
 }
 
+const Canvas* RectTransform::OwnRootCanvas() const {
+    // Every widget asks this on every placement, every frame; it changes with the hierarchy.
+    if (_canvasVersion != Scene::hierarchyVersion()) {
+        _canvas = RootCanvasOn(*gameObject());
+        _canvasVersion = Scene::hierarchyVersion();
+    }
+    return _canvas;
+}
+
 RectTransform::Placement RectTransform::Place() const {
-    if (const Canvas* canvas = RootCanvasOn(*gameObject())) return CanvasArea(*canvas);
+    if (const Canvas* canvas = OwnRootCanvas()) return CanvasArea(*canvas);
     const Transform* parentTransform = transform()->parent();
     const Placement parent =
         parentTransform ? PlacementOf(*parentTransform->gameObject()) : Screen(1.f);

@@ -16,6 +16,8 @@
 // and every box below it is in those units, whatever the screen size.
 #pragma once
 
+#include <cstdint>
+
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
@@ -61,6 +63,11 @@ public:
 
 private:
     Placement Place() const;
+    // The root canvas on this object itself, if any.
+    const Canvas* OwnRootCanvas() const;
+
+    mutable const Canvas* _canvas = nullptr;
+    mutable uint64_t _canvasVersion = ~uint64_t(0);  // hierarchy version `_canvas` is from
 };
 
 }  // namespace engine

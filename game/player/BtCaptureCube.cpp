@@ -60,9 +60,15 @@ void BtCaptureCube::Update() {
 }
 
 MonsterInventory* BtCaptureCube::inventory() const {
-    if (MonsterInventory* panel = gameObject()->GetComponentInParent<MonsterInventory>()) return panel;
-    Player* player = PLAYER.Get();
-    return player ? player->monsterInventory.Get() : nullptr;
+    // Asked several times a frame; the panel a button sits in does not change.
+    if (MonsterInventory* panel = _inventory.Get()) return panel;
+    MonsterInventory* panel = gameObject()->GetComponentInParent<MonsterInventory>();
+    if (!panel) {
+        Player* player = PLAYER.Get();
+        panel = player ? player->monsterInventory.Get() : nullptr;
+    }
+    _inventory = engine::Ref<MonsterInventory>(panel);
+    return panel;
 }
 
 Monster* BtCaptureCube::SlotMonster() const {

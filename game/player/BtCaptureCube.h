@@ -72,6 +72,7 @@ private:
     MonsterInventory* inventory() const;
     Monster* SlotMonster() const;
 
+    mutable engine::Ref<MonsterInventory> _inventory;
     engine::Ref<engine::Image> _iBackGround;
     engine::Ref<engine::Outline> _outline;
     bool _isMonsterKo = false;
