@@ -98,3 +98,41 @@ TEST_F(Widgets, WidgetsLoadFromContentAndOutOfRangeValuesAreRepaired) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ui_test;
+
+// Root canvases and widget boxes are remembered between frames; every change of the hierarchy
+// must still show at once.
+TEST_F(UiScene, RootCanvasesFollowReparentingAndSwitchingAtOnce) {
+    Canvas* outer = MakeCanvas("Outer");
+    Canvas* inner = MakeCanvas("Inner");
+    RectTransform* box = Place("Box", inner->transform(), {{0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {10.f, 20.f}, {50.f, 50.f}});
+    EXPECT_TRUE(inner->isRootCanvas());
+    const Rect alone = box->screenRect();
+
+    inner->transform()->SetParent(outer->transform(), false);
+    EXPECT_FALSE(inner->isRootCanvas());
+    EXPECT_EQ(inner->rootCanvas(), outer);
+
+    outer->SetEnabled(false);
+    EXPECT_TRUE(inner->isRootCanvas()) << "a switched-off canvas above does not count";
+    outer->SetEnabled(true);
+    EXPECT_EQ(inner->rootCanvas(), outer);
+
+    Canvas* third = MakeCanvas("Third");
+    third->transform()->SetParent(inner->transform(), false);
+    EXPECT_EQ(third->rootCanvas(), outer);
+    inner->transform()->SetParent(nullptr, false);
+    EXPECT_EQ(third->rootCanvas(), inner);
+    // A widget placed by a root canvas follows it when moved back under one.
+    box->transform()->SetParent(third->transform(), false);
+    box->transform()->SetParent(inner->transform(), false);
+    EXPECT_EQ(box->screenRect().min, alone.min);
+    EXPECT_EQ(box->screenRect().size, alone.size);
+    scene.DestroyImmediate(outer->gameObject());
+    EXPECT_TRUE(inner->isRootCanvas());
+}
+
+}  // namespace
