@@ -42,6 +42,18 @@ TEST(ScriptedPlay, StoredLevelWrittenByTheScriptChoosesTheMapOfTheNextHome) {
     std::filesystem::remove_all(data);
 }
 
+TEST(ScriptedPlay, TheSettingsPanelOpensAndClosesOverTheHomeScreen) {
+    const auto data = e2e::TempDir("data");
+    // While the panel is up it takes every touch: the play button below it cannot be reached.
+    const Play p = RunScript(
+        "tap bSetting\nwait 0.2\ntap bPlay\nwait 0.1\ndump\ntap bClose\nwait 0.2\ntap bPlay\nwait 0.1\ndump\n", data);
+    ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
+    ASSERT_EQ(p.dumps.size(), 2u);
+    EXPECT_EQ(p.dumps[0]["state"], "Home");
+    EXPECT_EQ(p.dumps[1]["state"], "Playing");
+    std::filesystem::remove_all(data);
+}
+
 TEST(ScriptedPlay, TheSameSeedPrintsTheSameDumps) {
     const std::string script = "wait 1\ndump\ntap bPlay\nwait 2\ndump\n";
     const auto a = e2e::TempDir("data"), b = e2e::TempDir("data");
