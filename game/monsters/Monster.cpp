@@ -130,11 +130,17 @@ void Monster::TakeDamage(float damage) {
     SpawnFx(monsterCustomization.fxHit, transform()->position() + glm::vec3(0, HIT_FX_HEIGHT, 0));
     engine::Tweens::Scale(transform(), _baseScale / HIT_PUNCH_SCALE, HIT_PUNCH_TIME)
         .SetLoops(2, engine::LoopType::Yoyo);
+    // The flinch shows between blows; a blow being struck is never cut short by it.
+    if (engine::Animator* a = animator(); a && a->HasParameter("hit") && !a->IsInState("Attack"))
+        a->SetTrigger("hit");
     AMonster::TakeDamage(damage);
 }
 
 void Monster::Die() {
-    if (engine::Animator* a = animator()) a->Rebind();
+    if (engine::Animator* a = animator()) {
+        a->Rebind();
+        if (a->HasParameter("die")) a->SetTrigger("die");
+    }
     PlaySound("Monster" + std::to_string(monsterId), engine::Random::Range(0.5f, 0.7f));
     const engine::Tween shrink =
         engine::Tweens::Scale(transform(), 0.f, DEATH_SHRINK_TIME).OnComplete([this] {
