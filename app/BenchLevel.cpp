@@ -30,11 +30,16 @@ void StartBenchLevel(engine::Scene& scene) {
         return;
     }
     g->SetState(game::Game::States::Playing);
+    // Wild monsters beside the step's own up to six, and six of the team.
+    const int own = static_cast<int>(step->gameObject()->GetComponentsInChildren<game::Monster>().size());
     for (int i = 0; i < 6; ++i) {
+        if (i < 6 - own)
+            if (game::Monster* wild = engine::Instantiate(res->GetMonster(i % 3), glm::vec3(-4.f + 2.f * i, 0, 9),
+                                                          glm::quat(1, 0, 0, 0), step->transform()))
+                wild->SetEnemy(true);
         game::Monster* ally = engine::Instantiate(res->GetMonster(3 + i % 2), glm::vec3(-4.f + 1.6f * i, 0, 2),
                                                   glm::quat(1, 0, 0, 0), map->transform());
-        if (!ally) continue;
-        map->AddAllyMonsterAt(ally, i % 5);
+        if (ally) map->AddAllyMonsterAt(ally, i % 5);
     }
     for (engine::GameObject* root : scene.roots())
         for (game::Monster* m : root->GetComponentsInChildren<game::Monster>()) m->Active();

@@ -1,6 +1,7 @@
-// The level that --bench-frames plays: the first map of the home screen, started as the play
-// button starts it, with six team monsters placed against the step's wild ones, so that the
-// frames timed hold a real fight; and the report of the times measured.
+// The level that --bench-frames and the simulation benchmark play: the first map of the home
+// screen, started as the play button starts it, with six team monsters placed against six wild
+// ones (the step's own and more), so that the frames timed hold a real fight; and the report of
+// the times measured.
 #pragma once
 
 #include <vector>

@@ -35,20 +35,26 @@ void ScriptRunner::Frame() {
     if (_display.present) _display.present();
 }
 
+namespace {
+
+// An object's name, or with a '/' the end of its path from the scene root (MenuWin/bNext).
+bool Names(const engine::GameObject& o, const std::string& name) {
+    if (name.find('/') == std::string::npos) return o.name == name;
+    const std::string path = o.transform()->Path();
+    return path == name || (path.size() > name.size() &&
+                            path.compare(path.size() - name.size(), name.size(), name) == 0 &&
+                            path[path.size() - name.size() - 1] == '/');
+}
+
+}  // namespace
+
 void ScriptRunner::Tap(const ScriptCommand& cmd) {
     const std::string& name = cmd.args[0];
-    const bool isPath = name.find('/') != std::string::npos;
     engine::Button* found = nullptr;
     for (engine::GameObject* o : _scene.AllObjects()) {
         if (!o->activeInHierarchy()) continue;
         auto* button = o->GetComponent<engine::Button>();
-        if (!button || !button->isActiveAndEnabled()) continue;
-        const std::string path = o->transform()->Path();
-        const bool matches = isPath ? (path == name || (path.size() > name.size() &&
-                                                        path.compare(path.size() - name.size(), name.size(), name) == 0 &&
-                                                        path[path.size() - name.size() - 1] == '/'))
-                                    : o->name == name;
-        if (matches) {
+        if (button && button->isActiveAndEnabled() && Names(*o, name)) {
             found = button;
             break;
         }
@@ -86,19 +92,11 @@ glm::vec3 AimPoint(const engine::GameObject& target) {
 void ScriptRunner::PointAt(const ScriptCommand& cmd) {
     const std::string& name = cmd.args[0];
     engine::GameObject* target = nullptr;
-    for (engine::GameObject* o : _scene.AllObjects()) {
-        if (!o->activeInHierarchy()) continue;
-        const std::string path = o->transform()->Path();
-        const bool matches = name.find('/') != std::string::npos
-                                 ? path == name || (path.size() > name.size() &&
-                                                    path.compare(path.size() - name.size(), name.size(), name) == 0 &&
-                                                    path[path.size() - name.size() - 1] == '/')
-                                 : o->name == name;
-        if (matches) {
+    for (engine::GameObject* o : _scene.AllObjects())
+        if (o->activeInHierarchy() && Names(*o, name)) {
             target = o;
             break;
         }
-    }
     if (!target) throw ScriptError(Where(cmd) + ": no object '" + name + "' to point at");
     game::Player* player = game::MVBehaviour::PLAYER.Get();
     if (!player || !player->character())

@@ -100,7 +100,7 @@ nlohmann::json DumpState(engine::Scene& scene) {
     nlohmann::json team = nlohmann::json::array();
     nlohmann::json buttons = nlohmann::json::array();
     if (game::MonsterInventory* inventory = player ? player->monsterInventory.Get() : nullptr) {
-        for (const auto& m : inventory->monstersTeam()) team.push_back(m ? m->monsterId : game::MonsterInventory::ID_NONE);
+        team = inventory->TeamIds();
         for (game::BtCaptureCube* bt : inventory->SlotButtons()) {
             const engine::Button* action = bt->bAction.Get();
             buttons.push_back({{"slot", bt->BtID},

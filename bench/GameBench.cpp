@@ -7,20 +7,14 @@
 
 #include <spdlog/spdlog.h>
 
+#include "app/BenchLevel.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/Instantiate.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Services.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/setup/EngineComponents.h"
 #include "game/GameComponents.h"
-#include "game/core/Game.h"
-#include "game/core/Map.h"
-#include "game/core/ResourcesManager.h"
-#include "game/core/Step.h"
-#include "game/core/Steps.h"
 #include "game/framework/MVManager.h"
-#include "game/monsters/Monster.h"
 
 namespace {
 
@@ -37,25 +31,7 @@ struct Level {
         game::MVManager::instance.Reset();
         assets.LoadScene("Main", scene);
         scene.Tick(FRAME);  // home: the first map is built
-        game::Game* g = game::MVBehaviour::GAME.Get();
-        game::Map* map = g->map();
-        game::Step* step = map->steps()->step();
-        game::ResourcesManager* res = game::MVBehaviour::RESOURCESMANAGER.Get();
-        // Wild monsters beside the step's own up to six, and six of the team.
-        const int own = static_cast<int>(step->gameObject()->GetComponentsInChildren<game::Monster>().size());
-        for (int i = 0; i < 6; ++i) {
-            if (i < 6 - own) {
-                auto* wild = engine::Instantiate(res->GetMonster(i % 3), glm::vec3(-4.f + 2.f * i, 0, 9),
-                                                 glm::quat(1, 0, 0, 0), step->transform());
-                wild->SetEnemy(true);
-            }
-            auto* ally = engine::Instantiate(res->GetMonster(3 + i % 2), glm::vec3(-4.f + 1.6f * i, 0, 2),
-                                             glm::quat(1, 0, 0, 0), map->transform());
-            map->AddAllyMonsterAt(ally, i % 5);
-        }
-        scene.Tick(FRAME);
-        g->SetState(game::Game::States::Playing);
-        for (auto* m : scene.roots().front()->GetComponentsInChildren<game::Monster>()) m->Active();
+        app::StartBenchLevel(scene);
     }
     ~Level() { engine::Services::SetPrefs(nullptr); }
 };

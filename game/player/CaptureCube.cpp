@@ -1,7 +1,6 @@
 #include "game/player/CaptureCube.h"
 
 #include <cmath>
-#include <optional>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -192,6 +191,8 @@ void CaptureCube::StartCapture() {
     if (!laser) return;
     laser->transform()->localPosition += glm::vec3(0.f, LASER_RAISE, 0.f);
     _captureLaser = engine::Ref<engine::GameObject>(laser);
+    _beam = engine::Ref<engine::LaserBeam>(laser->GetComponentInChildren<engine::LaserBeam>());
+    if (engine::LaserBeam* beam = _beam.Get()) _beamLength = beam->length;
 }
 
 void CaptureCube::EndCapture() {
@@ -212,10 +213,7 @@ void CaptureCube::Capturing() {
     engine::RaycastHit hit;
     const bool touched = engine::Physics::Raycast(origin, direction, hit);
     // The beam is drawn as far as the ray goes: to what it touches, else its full length.
-    for (engine::LaserBeam* beam : laser->GetComponentsInChildren<engine::LaserBeam>()) {
-        if (!_beamLength) _beamLength = beam->length;
-        beam->length = touched ? hit.distance + 1.f : *_beamLength;
-    }
+    if (engine::LaserBeam* beam = _beam.Get()) beam->length = touched ? hit.distance + 1.f : _beamLength;
     if (!touched) {
         Sound("LaserTouchWall", LASER_SOUND_DELTA);
         _captureProgression = 0.f;

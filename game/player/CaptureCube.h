@@ -10,8 +10,6 @@
 // bottom ones the evolved or legendary material.
 #pragma once
 
-#include <optional>
-
 #include "engine/assets/AssetRef.h"
 #include "engine/core/Ref.h"
 #include "engine/graphics/Material.h"
@@ -19,6 +17,7 @@
 
 namespace engine {
 class Animator;
+class LaserBeam;
 class Transform;
 }  // namespace engine
 
@@ -82,7 +81,8 @@ protected:
     engine::Ref<engine::Animator> _animator;
     engine::Ref<engine::GameObject> _captureLaser;
     float _captureProgression = 0.f;
-    std::optional<float> _beamLength;  // the laser template's own length
+    engine::Ref<engine::LaserBeam> _beam;  // the running laser's beam
+    float _beamLength = 0.f;               // its own length, as made
 };
 
 }  // namespace game

@@ -46,6 +46,8 @@ public:
     Monster* SlotMonster(int index) const;
     int slotCount() const { return static_cast<int>(_monstersTeam.size()); }
 
+    // The slots as stored: monster ids, ID_NONE for an empty slot.
+    std::vector<int> TeamIds() const;
     void LoadMonsterTeam();
     void SaveMonsterTeam();
     void InitPanel();
@@ -67,8 +69,6 @@ private:
     engine::Button* AddButton(engine::GameObject* pf, engine::Transform* parent);
     void OnTeamMonsterKnockedOut(Monster* monster);
     void OnTeamMonsterEvolved(Monster* old, Monster* grown);
-
-    std::vector<int> TeamIds() const;
 
     std::vector<engine::Ref<Monster>> _monstersTeam;
     std::vector<int> _storedIds;  // the team as last loaded or stored

@@ -21,15 +21,9 @@ int HeldCubeId() {
     return cube ? cube->cubeId() : -2;
 }
 
-std::vector<int> SlotIds(const game::MonsterInventory& inventory) {
-    std::vector<int> ids;
-    for (const auto& m : inventory.monstersTeam()) ids.push_back(m ? m->monsterId : -1);
-    return ids;
-}
-
 TEST_F(TeamWorld, AFirstRunHasFiveEmptySlotsStoredAndFiveButtonsBeforeTheUnlockButton) {
     Start();
-    EXPECT_EQ(SlotIds(*inventory()), std::vector<int>(5, -1));
+    EXPECT_EQ(inventory()->TeamIds(), std::vector<int>(5, -1));
     EXPECT_EQ(StoredTeam(), std::vector<int>(5, -1));
     engine::Transform* buttons = inventory()->tButtons.Get();
     ASSERT_EQ(buttons->childCount(), 6);
@@ -44,7 +38,7 @@ TEST_F(TeamWorld, AFirstRunHasFiveEmptySlotsStoredAndFiveButtonsBeforeTheUnlockB
 TEST_F(TeamWorld, AStoredTeamLoadsThroughTheCatalogueAndIsStoredBackTheSame) {
     Store("MONSTERS1", "[3,-1,5]");
     Start();
-    EXPECT_EQ(SlotIds(*inventory()), (std::vector<int>{3, -1, 5}));
+    EXPECT_EQ(inventory()->TeamIds(), (std::vector<int>{3, -1, 5}));
     EXPECT_EQ(inventory()->SlotMonster(0), game::MVBehaviour::RESOURCESMANAGER->GetMonster(3))
         << "slots hold the catalogue's templates";
     inventory()->SaveMonsterTeam();
@@ -54,7 +48,7 @@ TEST_F(TeamWorld, AStoredTeamLoadsThroughTheCatalogueAndIsStoredBackTheSame) {
 TEST_F(TeamWorld, TheUnlockButtonAddsAnEmptySlotItsButtonAndAnAllyEntry) {
     Start();
     inventory()->unlockButton()->Click();
-    EXPECT_EQ(SlotIds(*inventory()), std::vector<int>(6, -1));
+    EXPECT_EQ(inventory()->TeamIds(), std::vector<int>(6, -1));
     EXPECT_EQ(game()->map()->myMonsters().size(), 6u);
     engine::Transform* buttons = inventory()->tButtons.Get();
     ASSERT_EQ(buttons->childCount(), 7);
