@@ -4,7 +4,7 @@ ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build/$(PRESET)
 
-.PHONY: play test build configure setup asan bench clean format
+.PHONY: play test build configure setup asan bench fuzz clean format
 
 setup:
 	@bash scripts/setup.sh
@@ -26,6 +26,13 @@ asan:
 
 bench: build
 	@$(BUILD)/bench/benchmarks $(ARGS)
+
+# Each libFuzzer target for SECONDS seconds (clang build in build/fuzz).
+SECONDS ?= 60
+fuzz: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@bash scripts/fuzz.sh $(SECONDS)
 
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')

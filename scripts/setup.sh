@@ -13,6 +13,7 @@ PACKAGES=(
   nlohmann-json3-dev libsqlite3-dev sqlite3
   libtweeny-dev libspdlog-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xauth libgl1-mesa-dri
 )
 

@@ -89,7 +89,8 @@ private:
     // Fails on any key outside `allowed`: a misspelt key would otherwise be ignored silently.
     void Object(const json& j, std::initializer_list<const char*> allowed) {
         if (!j.is_object()) _ctx.Fail("expected an object, got " + JsonKind(j));
-        for (const auto& [key, value] : j.items()) {
+        for (const auto& item : j.items()) {
+            const std::string& key = item.key();
             const bool known = std::any_of(allowed.begin(), allowed.end(),
                                            [&key](const char* a) { return key == a; });
             if (!known) {

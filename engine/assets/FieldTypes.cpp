@@ -53,7 +53,9 @@ std::string JsonKind(const nlohmann::json& value) {
 void LoadFields(const std::vector<FieldEntry>& fields, const nlohmann::json& object,
                 LoadContext& ctx, std::span<const std::string_view> skip) {
     if (!object.is_object()) ctx.Fail("expected an object, got " + JsonKind(object));
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& item : object.items()) {
+        const std::string& key = item.key();
+        const nlohmann::json& value = item.value();
         if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
         auto it = std::find_if(fields.begin(), fields.end(),
                                [&key](const FieldEntry& f) { return key == f.name; });

@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 // Indexed by PrefsStore::Statement.
 const char* const STATEMENT_SQL[] = {
     "SELECT value FROM prefs WHERE key = ?1",
-    "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+    ("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+     "ON CONFLICT(key) DO UPDATE SET value = excluded.value"),
     "DELETE FROM prefs WHERE key = ?1",
     "SELECT 1 FROM prefs WHERE key = ?1",
     "DELETE FROM prefs",
