@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -55,6 +56,16 @@ std::vector<glm::vec3> StartPoints(int count) {
     return points;
 }
 
+// Agents the crowd turned away (or that are off the mesh) make the figures meaningless: an error.
+bool ReportAgentsOffTheMesh(benchmark::State& state, const std::vector<NavMeshAgent*>& agents) {
+    const auto off = std::count_if(agents.begin(), agents.end(), [](const NavMeshAgent* a) { return !a->isOnNavMesh(); });
+    if (off == 0) return false;
+    state.SkipWithError((std::to_string(off) + " of " + std::to_string(agents.size()) +
+                         " agents are not on the mesh (a full crowd?)")
+                            .c_str());
+    return true;
+}
+
 double Percentile(std::vector<int> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -83,6 +94,7 @@ struct Level {
 void BM_ChaseThroughNavMeshAgent(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Level level(n);
+    if (ReportAgentsOffTheMesh(state, level.agents)) return;
     NavWorld& world = NavWorld::Of(level.scene);
     for (auto _ : state) {
         for (int i = 0; i < n; ++i)
@@ -130,7 +142,17 @@ void BM_ChaseRawDetourCrowd(benchmark::State& state) {
         params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                              DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
         params.separationWeight = 2;
-        ids.push_back(crowd->addAgent(nearest, &params));
+        const int id = crowd->addAgent(nearest, &params);
+        if (id < 0) break;
+        ids.push_back(id);
+    }
+    if (static_cast<int>(ids.size()) < n) {
+        state.SkipWithError(("the crowd is full: it took " + std::to_string(ids.size()) + " of " +
+                             std::to_string(n) + " agents")
+                                .c_str());
+        dtFreeCrowd(crowd);
+        dtFreeNavMeshQuery(query);
+        return;
     }
     std::vector<int> requested(size_t(n), 0), waits;
     int frame = 0;
@@ -179,6 +201,7 @@ BENCHMARK(BM_ChaseRawDetourCrowd)->Arg(12)->Arg(25)->Arg(100)->Unit(benchmark::k
 void BM_ChaseCalculatePathEveryFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Level level(n);
+    if (ReportAgentsOffTheMesh(state, level.agents)) return;
     NavWorld& world = NavWorld::Of(level.scene);
     NavMeshPath path;
     for (auto _ : state) {

@@ -61,6 +61,7 @@ private:
     glm::vec3 _lastWritten{0.f};
     bool _stopped = false;
     bool _hasDestination = false;
+    bool _turnedAway = false;  // the crowd was full when it tried to join, and it is waiting
     uint64_t _requestFrame = 0;  // frame of the pending full search, 0 for none
     float _appliedSpeed = -1, _appliedAcceleration = -1, _appliedRadius = -1, _appliedHeight = -1;
 };

@@ -128,8 +128,12 @@ void NavWorld::Register(NavMeshAgent* agent) {
 }
 
 void NavWorld::Unregister(NavMeshAgent* agent) {
-    if (_crowd && agent->_crowdIndex >= 0) _crowd->removeAgent(agent->_crowdIndex);
+    if (_crowd && agent->_crowdIndex >= 0) {
+        _crowd->removeAgent(agent->_crowdIndex);
+        _placeFreed = true;
+    }
     agent->_crowdIndex = -1;
+    agent->_turnedAway = false;
     agent->_requestFrame = 0;
     std::erase_if(_agents, [agent](const Ref<NavMeshAgent>& r) { return !r || r.Get() == agent; });
 }
@@ -156,10 +160,13 @@ void NavWorld::AddToCrowd(NavMeshAgent* agent) {
     p.separationWeight = 2.f;
     agent->_crowdIndex = _crowd->addAgent(nearest, &p);
     if (agent->_crowdIndex < 0) {
-        spdlog::warn("navigation: the crowd is full ({} agents); '{}' stands still", MAX_AGENTS,
-                     agent->transform()->Path());
+        if (!agent->_turnedAway)
+            spdlog::warn("navigation: the crowd is full ({} agents); '{}' stands still", MAX_AGENTS,
+                         agent->transform()->Path());
+        agent->_turnedAway = true;
         return;
     }
+    agent->_turnedAway = false;
     agent->_appliedSpeed = p.maxSpeed;
     agent->_appliedAcceleration = agent->acceleration;
     agent->_appliedRadius = agent->radius;
@@ -168,11 +175,20 @@ void NavWorld::AddToCrowd(NavMeshAgent* agent) {
     agent->_lastWritten = agent->transform()->position();
 }
 
+void NavWorld::AdmitWaiting() {
+    if (!_placeFreed) return;
+    _placeFreed = false;
+    for (auto& ref : _agents)
+        if (NavMeshAgent* a = ref.Get(); a && a->_turnedAway && a->_crowdIndex < 0 && a->isActiveAndEnabled())
+            AddToCrowd(a);
+}
+
 void NavWorld::PostUpdate(Scene& scene) {
     if (!_crowd) return;
     ++_frame;
     const float dt = scene.time().deltaTime;
     std::erase_if(_agents, [](const Ref<NavMeshAgent>& r) { return !r; });
+    AdmitWaiting();
     for (auto& ref : _agents) {
         NavMeshAgent* a = ref.Get();
         if (a->_crowdIndex < 0) continue;

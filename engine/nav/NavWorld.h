@@ -7,6 +7,11 @@
 // a target that moved a little is followed by stretching the agent's corridor (see
 // NavMeshAgent::SetDestination); only a target the corridor cannot reach queues a search. How
 // many frames each queued search waited is recorded (requestWaits).
+//
+// The crowd has MAX_AGENTS places, more than the busiest level and the navigation benchmarks
+// (100 walkers) put on one mesh at once. An agent that finds the crowd full is not on the mesh
+// (isOnNavMesh false, every move refused): its object stands where it is, the world says so once
+// in the log, and the agent takes the next place that another agent leaves.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +36,7 @@ class NavMeshSurface;
 
 class NavWorld final : public SceneSystem {
 public:
-    static constexpr int MAX_AGENTS = 64;
+    static constexpr int MAX_AGENTS = 128;
     static constexpr float MAX_AGENT_RADIUS = 2.f;
 
     explicit NavWorld(Scene& scene);
@@ -72,6 +77,8 @@ public:
 
 private:
     void AddToCrowd(NavMeshAgent* agent);
+    // Agents turned away by a full crowd, tried again after a place was freed.
+    void AdmitWaiting();
 
     Scene& _scene;
     dtNavMesh* _mesh = nullptr;
@@ -81,6 +88,7 @@ private:
     std::vector<Ref<NavMeshAgent>> _agents;
     std::vector<int> _waits;
     uint64_t _frame = 0;
+    bool _placeFreed = false;  // an agent left the crowd since the last AdmitWaiting
 };
 
 // The active mesh of the active scene.

@@ -1,13 +1,16 @@
 // Navigation meshes built from walkable colliders, paths over them, and agents walking them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
@@ -206,6 +209,47 @@ TEST_F(Navigation, ANewSurfaceReplacesTheMeshAndRemovingItLeavesNone) {
     EXPECT_TRUE(NavMesh::exists()) << "the first surface no longer owns the mesh";
     scene.DestroyImmediate(other);
     EXPECT_FALSE(NavMesh::exists());
+}
+
+TEST_F(Navigation, AFullCrowdTurnsTheNextAgentAwayUntilAPlaceIsFree) {
+    Platform(-45, 45, 0);
+    Build();
+    // 128 walkers on one mesh, more than the busiest benchmark's 100, all get a place.
+    std::vector<NavMeshAgent*> crowd;
+    for (int i = 0; i < std::max(128, NavWorld::MAX_AGENTS); ++i)
+        crowd.push_back(Agent({-42.5f + 5.f * float(i % 18), 0, -4.2f + 1.2f * float(i / 18)}));
+    scene.Tick(1.f / 60);
+    ASSERT_EQ(std::count_if(crowd.begin(), crowd.end(), [](auto* a) { return a->isOnNavMesh(); }),
+              std::max(128, NavWorld::MAX_AGENTS));
+
+    test_support::LogCapture log;
+    GameObject* latecomer = scene.CreateGameObject("latecomer");
+    NavMeshAgent* late = latecomer->AddComponent<NavMeshAgent>();
+    scene.Tick(1.f / 60);
+    EXPECT_FALSE(late->isOnNavMesh());
+    EXPECT_FALSE(late->SetDestination({10, 0, 0}));
+    EXPECT_FALSE(late->hasPath());
+    EXPECT_EQ(late->velocity(), glm::vec3(0.f));
+    Run(0.5f);
+    EXPECT_EQ(late->transform()->position(), glm::vec3(0, 0, 0)) << "it stands";
+    EXPECT_EQ(log.Count(spdlog::level::warn, "crowd is full"), 1);
+    EXPECT_EQ(log.Count(spdlog::level::warn, "latecomer"), 1);
+
+    // A place freed and taken again in the same frame: the latecomer keeps waiting, unannounced.
+    crowd[0]->SetEnabled(false);
+    NavMeshAgent* quicker = Agent({0, 0, 2.4f});
+    scene.Tick(1.f / 60);
+    EXPECT_TRUE(quicker->isOnNavMesh());
+    EXPECT_FALSE(late->isOnNavMesh());
+    EXPECT_EQ(log.Count(spdlog::level::warn, "crowd is full"), 1) << "said once";
+
+    // The next place freed is the latecomer's, and it walks.
+    crowd[1]->SetEnabled(false);
+    scene.Tick(1.f / 60);
+    ASSERT_TRUE(late->isOnNavMesh());
+    EXPECT_TRUE(late->SetDestination({0, 0, -3}));
+    Run(2);
+    EXPECT_NEAR(late->transform()->position().z, -3, 0.5);
 }
 
 }  // namespace
