@@ -27,7 +27,7 @@ void ALayoutGroup::Awake() {
                       typeName(), transform()->Path());
 }
 
-void ALayoutGroup::ApplyLayout() {
+const std::vector<RectTransform*>& ALayoutGroup::LayoutChildren() {
     // Which children take part changes with the hierarchy (and with their active flags); the
     // lookup is kept until either moves, since the layout runs every frame.
     bool same = _childrenVersion == Scene::hierarchyVersion() && _box;
@@ -47,9 +47,13 @@ void ALayoutGroup::ApplyLayout() {
                 if (auto* rt = o->GetComponent<RectTransform>()) _children.push_back(rt);
         _childrenVersion = Scene::hierarchyVersion();
     }
+    return _children;
+}
+
+void ALayoutGroup::ApplyLayout() {
+    const std::vector<RectTransform*>& children = LayoutChildren();
     const RectTransform* box = _box;
-    if (!box || _children.empty()) return;
-    const std::vector<RectTransform*>& children = _children;
+    if (!box || children.empty()) return;
     const glm::vec2 size = box->localSize();
     const glm::vec2 topLeft{padding.left, padding.top};
     const glm::vec2 content{size.x - padding.left - padding.right,
@@ -57,9 +61,9 @@ void ALayoutGroup::ApplyLayout() {
     Arrange(children, topLeft, content);
 }
 
-void ALayoutGroup::PlaceChild(RectTransform& child, glm::vec2 topLeft) {
+void ALayoutGroup::PlaceChild(RectTransform& child, glm::vec2 topLeft, float scale) {
     child.anchorMin = child.anchorMax = {0.f, 1.f};
-    const glm::vec2 size = child.sizeDelta;
+    const glm::vec2 size = child.sizeDelta * scale;
     child.anchoredPosition = {topLeft.x + child.pivot.x * size.x,
                               -(topLeft.y + (1.f - child.pivot.y) * size.y)};
 }

@@ -2,7 +2,8 @@
 // pattern (a row, a grid). It works in the box of its own RectTransform, in that box's units,
 // inside `padding`, and lines the whole group up by `childAlignment` when it does not fill the
 // box. Children are placed by their top-left corner: their anchors become the parent's top-left
-// corner and their anchoredPosition is written; a child's pivot and scale are kept.
+// corner and their anchoredPosition is written; a child's pivot and scale are kept (a group that
+// scales its children itself, a row shrunk to fit, places them by their scaled boxes).
 //
 // The layout is applied every LateUpdate, so children added or shown during a frame are in place
 // before that frame is drawn and before the next frame's touches are hit-tested; ApplyLayout does
@@ -39,6 +40,9 @@ public:
 
     // Places the active children now.
     void ApplyLayout();
+    // The children taking part in the layout: active, with a RectTransform, in child order.
+    // Valid until the hierarchy or an active flag changes.
+    const std::vector<RectTransform*>& LayoutChildren();
 
 protected:
     ALayoutGroup() = default;
@@ -47,8 +51,9 @@ protected:
     // this box, y growing downward from the box's top edge).
     virtual void Arrange(const std::vector<RectTransform*>& children, glm::vec2 contentTopLeft,
                          glm::vec2 contentSize) = 0;
-    // Puts a child's top-left corner at `topLeft` (from this box's top-left, y downward).
-    static void PlaceChild(RectTransform& child, glm::vec2 topLeft);
+    // Puts a child's top-left corner at `topLeft` (from this box's top-left, y downward); `scale`
+    // is the child's own x/y scale when the group sets it, so its scaled box is what is placed.
+    static void PlaceChild(RectTransform& child, glm::vec2 topLeft, float scale = 1.f);
 
 private:
     // The children laid out, as of hierarchy version `_childrenVersion` and the active flags of

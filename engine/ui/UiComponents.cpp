@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -22,6 +23,7 @@ void RegisterUiComponents() {
     r.Register<Outline>("Outline");
     r.Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
     r.Register<GridLayoutGroup>("GridLayoutGroup");
+    r.Register<ScrollRect>("ScrollRect");
 }
 
 }  // namespace engine

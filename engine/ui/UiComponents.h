@@ -1,5 +1,5 @@
 // Registers the user-interface components (Canvas, RectTransform, Image, Text, Button, Outline,
-// HorizontalLayoutGroup, GridLayoutGroup) with the content registry under their C++ names.
+// HorizontalLayoutGroup, GridLayoutGroup, ScrollRect) with the content registry under their C++ names.
 #pragma once
 
 namespace engine {

@@ -7,6 +7,7 @@
 #include "engine/ui/AGraphic.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace engine {
 namespace {
@@ -20,6 +21,24 @@ AGraphic* TopHitIn(const GameObject& object, glm::vec2 point) {
     for (const Transform* child : object.transform()->children())
         if (AGraphic* g = TopHitIn(*child->gameObject(), point)) top = g;
     return top;
+}
+
+// The button a touch on `g` presses: the first enabled one on it or above, if interactable.
+Button* ButtonOf(const AGraphic* g) {
+    if (!g) return nullptr;
+    for (const Transform* t = g->transform(); t; t = t->parent())
+        for (Button* b : t->gameObject()->GetComponents<Button>())
+            if (b->enabled()) return b->IsInteractable() ? b : nullptr;
+    return nullptr;
+}
+
+// The nearest working scroll rect on `g` or above it.
+ScrollRect* ScrollOf(const AGraphic* g) {
+    if (!g) return nullptr;
+    for (const Transform* t = g->transform(); t; t = t->parent())
+        for (ScrollRect* s : t->gameObject()->GetComponents<ScrollRect>())
+            if (s->isActiveAndEnabled()) return s;
+    return nullptr;
 }
 
 }  // namespace
@@ -72,29 +91,51 @@ AGraphic* UiEventSystem::RaycastGraphic(glm::vec2 screenPoint) const {
 }
 
 Button* UiEventSystem::ButtonAt(glm::vec2 screenPoint) const {
-    const AGraphic* g = RaycastGraphic(screenPoint);
-    if (!g) return nullptr;
-    for (const Transform* t = g->transform(); t; t = t->parent())
-        for (Button* b : t->gameObject()->GetComponents<Button>())
-            if (b->enabled()) return b->IsInteractable() ? b : nullptr;
-    return nullptr;
+    return ButtonOf(RaycastGraphic(screenPoint));
 }
 
 bool UiEventSystem::ClaimTouch(const Touch& touch) {
-    Button* b = ButtonAt(touch.position);
-    if (!b) return false;
-    _presses.push_back({touch.fingerId, b});
-    b->Press();
+    const AGraphic* g = RaycastGraphic(touch.position);
+    Button* b = ButtonOf(g);
+    ScrollRect* s = ScrollOf(g);
+    if (!b && !s) return false;
+    _presses.push_back({touch.fingerId, Ref<Button>(b), Ref<ScrollRect>(s)});
+    if (b) b->Press();
     return true;
 }
 
+void UiEventSystem::Moved(Press& press, const Touch& touch) {
+    ScrollRect* s = press.scroll.Get();
+    if (!s) return;
+    if (press.dragging) {
+        s->Drag(touch.delta());
+        return;
+    }
+    if (!s->isActiveAndEnabled() || !s->CanScroll() ||
+        !s->PassesDragThreshold(touch.startPosition, touch.position))
+        return;
+    press.dragging = true;
+    if (Button* b = press.button.Get()) b->Release();
+    press.button.Reset();
+    s->BeginDrag();
+    s->Drag(touch.position - touch.startPosition);
+}
+
 void UiEventSystem::ClaimedTouchChanged(const Touch& touch) {
-    if (touch.phase == TouchPhase::Moved) return;
     auto it = std::find_if(_presses.begin(), _presses.end(),
                            [&](const Press& p) { return p.fingerId == touch.fingerId; });
     if (it == _presses.end()) return;
-    Button* b = it->button.Get();
+    if (touch.phase == TouchPhase::Moved) {
+        Moved(*it, touch);
+        return;
+    }
+    const Press press = *it;
     _presses.erase(it);
+    if (press.dragging) {
+        if (ScrollRect* s = press.scroll.Get()) s->EndDrag();
+        return;
+    }
+    Button* b = press.button.Get();
     if (!b) return;
     b->Release();
     if (touch.phase == TouchPhase::Ended && ButtonAt(touch.position) == b) b->Click();

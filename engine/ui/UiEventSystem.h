@@ -8,7 +8,10 @@
 // of earlier ones, and inactive objects (with everything below them) and disabled graphics are
 // never hit. The top-most raycast-target graphic under the point stops the search: the touch goes
 // to the button on it or above it in the hierarchy, if that button is interactable, and to nobody
-// in the interface otherwise (so it is left to the gestures).
+// in the interface otherwise (so it is left to the gestures), unless the graphic lies inside a
+// scroll rect: a touch there is the interface's in any case, a tap on a button inside it clicks
+// the button as anywhere else, and a move past the scroll rect's drag threshold turns the touch
+// into a drag of its content (the button is let go without a click).
 #pragma once
 
 #include <memory>
@@ -25,6 +28,7 @@ namespace engine {
 class AGraphic;
 class Button;
 class Canvas;
+class ScrollRect;
 
 class UiEventSystem final : public SceneSystem, public ATouchClaimer {
 public:
@@ -53,8 +57,12 @@ public:
 private:
     struct Press {
         int fingerId;
-        Ref<Button> button;
+        Ref<Button> button;      // pressed, until the touch lifts or becomes a drag
+        Ref<ScrollRect> scroll;  // the scroll rect the touch went down in, if any
+        bool dragging = false;
     };
+    // A move of a claimed touch: a drag of its scroll rect once past the threshold.
+    void Moved(Press& press, const Touch& touch);
 
     Scene& _scene;
     std::vector<Ref<Canvas>> _canvases;  // in the order they were enabled

@@ -108,4 +108,57 @@ TEST_F(Layouts, AFlexibleGridWrapsWhenTheBoxIsNarrow) {
     EXPECT_EQ(grid.ColumnCount(2, 1000), 2) << "never more columns than children";
 }
 
+TEST_F(Layouts, ARowTooWideShrinksToFitDownToItsMinimumScaleThenOverflows) {
+    struct Case {
+        int count;
+        float scale;      // of every child and of the spacing
+        float preferred;  // PreferredWidth of the 600 box
+    };
+    // Children 100 wide (80 high), 10 apart, in a 600 x 200 box; never below half size.
+    const Case cases[] = {
+        {3, 1.f, 320},                   // 320 fits as it is
+        {5, 1.f, 540},                   // 540 still fits
+        {6, 600.f / 650.f, 600},         // 650 shrunk to 600
+        {10, 600.f / 1090.f, 600},       // 1090 shrunk to 600, just above half
+        {12, 0.5f, 655},                 // 1310 would need 0.458: half size, and 55 left over
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        RectTransform* panel = Panel();
+        auto* row = panel->gameObject()->AddComponent<HorizontalLayoutGroup>();
+        row->spacing = 10;
+        row->childAlignment = TextAnchor::MiddleCenter;
+        row->childScaleToFit = true;
+        row->minChildScale = 0.5f;
+        std::vector<RectTransform*> children;
+        for (int i = 0; i < c.count; ++i) children.push_back(Child(panel, {100, 80}));
+        EXPECT_NEAR(row->PreferredWidth(600), c.preferred, 1e-3f);
+        row->ApplyLayout();
+        const float width = (c.count * 110 - 10) * c.scale;
+        const float left = 100 + (600 - width) / 2;  // centred, overflowing evenly when too wide
+        for (int i = 0; i < c.count; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(children[i]->transform()->localScale.x, c.scale, 1e-5f);
+            ExpectRect(children[i]->screenRect(), {left + i * 110 * c.scale, 200 - 40 * c.scale},
+                       {100 * c.scale, 80 * c.scale});
+        }
+        scene.DestroyImmediate(panel->transform()->root()->gameObject());
+    }
+}
+
+TEST_F(Layouts, ARowThatFitsAgainGivesItsChildrenBackTheirSize) {
+    RectTransform* panel = Panel();
+    auto* row = panel->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    row->childScaleToFit = true;
+    row->minChildScale = 0.25f;
+    std::vector<RectTransform*> children;
+    for (int i = 0; i < 8; ++i) children.push_back(Child(panel, {100, 80}));
+    scene.Tick(0.1f);
+    EXPECT_NEAR(children[0]->transform()->localScale.x, 0.75f, 1e-5f);
+    for (int i = 2; i < 8; ++i) children[i]->gameObject()->SetActive(false);
+    scene.Tick(0.1f);
+    EXPECT_EQ(children[0]->transform()->localScale, glm::vec3(1.f));
+    ExpectRect(children[1]->screenRect(), {200, 220}, {100, 80});
+}
+
 }  // namespace
