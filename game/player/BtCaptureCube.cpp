@@ -107,6 +107,8 @@ void BtCaptureCube::Reset() {
     _isUnlock = !locked;
     EnableBAction(!locked);
     _isMonsterKo = false;
+    // A new map starts with no slot chosen.
+    if (engine::Outline* o = _outline.Get()) o->SetEnabled(false);
 }
 
 void BtCaptureCube::Action() {
@@ -155,8 +157,10 @@ void BtCaptureCube::MonsterAction() {
         };
     }
     character->ChangeItem(character->pfCaptureCube.Get(), callback);
-    if (engine::GameObject* root = game->gameObject())
-        for (BtCaptureCube* bt : root->GetComponentsInChildren<BtCaptureCube>())
+    // The highlight marks the last slot chosen: every other button of the panel goes dark, hidden
+    // ones too, so none is still lit when it shows again.
+    if (MonsterInventory* panel = inventory())
+        for (BtCaptureCube* bt : panel->gameObject()->GetComponentsInChildren<BtCaptureCube>(true))
             if (engine::Outline* o = bt->_outline.Get()) o->SetEnabled(false);
     if (engine::Outline* o = _outline.Get()) o->SetEnabled(true);
 }

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
 #include "game/core/Map.h"
@@ -117,6 +118,9 @@ void MonsterInventory::UnlockSlot(int id) {
     AddCaptureButton(slotCount() - 1, 0);
     _btUnlockSlot = engine::Ref<engine::Button>(AddButton(pfBUnlockSlot.Get(), tButtons.Get()));
     if (engine::Button* b = _btUnlockSlot.Get()) b->gameObject()->name = UNLOCK_BUTTON_NAME;
+    // The new slot and the unlock button stay in sight when the row has to scroll.
+    if (engine::Transform* t = tButtons.Get())
+        if (auto* scroll = t->gameObject()->GetComponentInParent<engine::ScrollRect>()) scroll->ScrollToEnd();
 }
 
 void MonsterInventory::ResetPanel() {

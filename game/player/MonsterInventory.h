@@ -4,6 +4,10 @@
 // button that adds a slot. The list is loaded from the store when the panel is created and
 // stored again at every new map (ResetPanel) and after an evolution. Slot indexes are shared with
 // the capture cubes, the slot buttons and the map's list of allies.
+//
+// The panel's content lays the buttons out in a row that shrinks to fit the screen down to a
+// size that still reads, and scrolls by a drag beyond that (see the scene); a slot added at the
+// end scrolls the row to its end so the new button and the unlock button are in sight.
 #pragma once
 
 #include <vector>
