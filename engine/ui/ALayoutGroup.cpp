@@ -31,7 +31,8 @@ const std::vector<RectTransform*>& ALayoutGroup::LayoutChildren() {
     // Which children take part changes with the hierarchy (and with their active flags); the
     // lookup is kept until either moves, since the layout runs every frame.
     bool same = _childrenVersion == Scene::hierarchyVersion() && _box;
-    for (size_t i = 0; same && i < _children.size(); ++i) same = _childActive[i] == _childObjects[i]->activeSelf();
+    for (size_t i = 0; same && i < _children.size(); ++i)
+        same = _childActive[i] == _childObjects[i]->activeSelf();
     if (!same) {
         _box = GetComponent<RectTransform>();
         _children.clear();

@@ -21,8 +21,9 @@ void HorizontalLayoutGroup::Fields(FieldVisitor& v) {
 void HorizontalLayoutGroup::Awake() {
     ALayoutGroup::Awake();
     if (!(minChildScale > 0.f && minChildScale <= 1.f))
-        spdlog::error("HorizontalLayoutGroup on '{}': minChildScale {} is outside (0, 1]; 1 is used",
-                      transform()->Path(), minChildScale);
+        spdlog::error(
+            "HorizontalLayoutGroup on '{}': minChildScale {} is outside (0, 1]; 1 is used",
+            transform()->Path(), minChildScale);
 }
 
 float HorizontalLayoutGroup::MinScale() const {
@@ -36,8 +37,13 @@ float HorizontalLayoutGroup::RowWidth(const std::vector<RectTransform*>& childre
 }
 
 float HorizontalLayoutGroup::FitScale(float contentWidth) {
+    return FitScaleOf(LayoutChildren(), contentWidth);
+}
+
+float HorizontalLayoutGroup::FitScaleOf(const std::vector<RectTransform*>& children,
+                                        float contentWidth) const {
     if (!childScaleToFit || childControlWidth) return 1.f;
-    const float row = RowWidth(LayoutChildren(), spacing);
+    const float row = RowWidth(children, spacing);
     if (!(row > contentWidth)) return 1.f;
     return std::max(MinScale(), std::max(contentWidth, 0.f) / row);
 }
@@ -45,8 +51,8 @@ float HorizontalLayoutGroup::FitScale(float contentWidth) {
 float HorizontalLayoutGroup::PreferredWidth(float boxWidth) {
     const float pad = padding.left + padding.right;
     if (childControlWidth) return boxWidth;
-    const float row = RowWidth(LayoutChildren(), spacing);
-    return pad + row * FitScale(boxWidth - pad);
+    const std::vector<RectTransform*>& children = LayoutChildren();
+    return pad + RowWidth(children, spacing) * FitScaleOf(children, boxWidth - pad);
 }
 
 void HorizontalLayoutGroup::Arrange(const std::vector<RectTransform*>& children,
@@ -57,7 +63,7 @@ void HorizontalLayoutGroup::Arrange(const std::vector<RectTransform*>& children,
             std::max(0.f, (contentSize.x - gaps) / static_cast<float>(children.size()));
         for (RectTransform* c : children) c->sizeDelta.x = width;
     }
-    const float scale = FitScale(contentSize.x);
+    const float scale = FitScaleOf(children, contentSize.x);
     if (childScaleToFit && !childControlWidth)
         for (RectTransform* c : children) {
             glm::vec3& s = c->transform()->localScale;

@@ -42,6 +42,7 @@ protected:
 
 private:
     float MinScale() const;
+    float FitScaleOf(const std::vector<RectTransform*>& children, float contentWidth) const;
     // Width of the row at scale 1 (children and spacing).
     static float RowWidth(const std::vector<RectTransform*>& children, float spacing);
 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/common.hpp>
 #include <spdlog/spdlog.h>
+#include <glm/common.hpp>
 
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
@@ -74,7 +74,8 @@ void ScrollRect::UpdateContent() {
 void ScrollRect::PlaceContent(RectTransform& c) {
     // _range is as of the last update; a drag between updates stays inside it.
     for (int axis = 0; axis < 2; ++axis)
-        _offset[axis] = std::isfinite(_offset[axis]) ? std::clamp(_offset[axis], 0.f, _range[axis]) : 0.f;
+        _offset[axis] =
+            std::isfinite(_offset[axis]) ? std::clamp(_offset[axis], 0.f, _range[axis]) : 0.f;
     if (horizontal) c.anchoredPosition.x = -_offset.x;
     if (vertical) c.anchoredPosition.y = _offset.y;
 }

@@ -23,10 +23,12 @@ protected:
         UiScene::SetUp();
         // A 600 x 200 viewport with its bottom-left corner at (100, 100), a background that takes
         // touches, and a row of 100 x 100 buttons 10 apart that may shrink to half size.
-        viewport = Place("Viewport", MakeCanvas()->transform(), {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {600, 200}});
+        viewport = Place("Viewport", MakeCanvas()->transform(),
+                         {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {600, 200}});
         viewport->gameObject()->AddComponent<Image>();
         scroll = viewport->gameObject()->AddComponent<ScrollRect>();
-        content = Place("Content", viewport->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+        content =
+            Place("Content", viewport->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
         row = content->gameObject()->AddComponent<HorizontalLayoutGroup>();
         row->spacing = 10;
         row->childAlignment = TextAnchor::MiddleCenter;
@@ -46,7 +48,9 @@ protected:
         }
         scene.Tick(0.1f);
     }
-    Rect RectOf(int i) const { return buttons[size_t(i)]->GetComponent<RectTransform>()->screenRect(); }
+    Rect RectOf(int i) const {
+        return buttons[size_t(i)]->GetComponent<RectTransform>()->screenRect();
+    }
     // A finger down at `from`, moved by each of `moves` in turn (one frame each), lifted.
     void Touch(glm::vec2 from, const std::vector<glm::vec2>& moves) {
         TouchInput& in = TouchInput::Of(scene);
@@ -153,7 +157,8 @@ TEST_F(Scrolling, ScrollToEndShowsAChildAddedAtTheEnd) {
 
 TEST_F(Scrolling, OutsideTheScrollRectAnImageStillLeavesTheTouchToTheGestures) {
     Buttons(12);
-    Place("Backdrop", viewport->transform()->parent(), {{0, 0}, {0, 0}, {0, 0}, {100, 400}, {600, 200}})
+    Place("Backdrop", viewport->transform()->parent(),
+          {{0, 0}, {0, 0}, {0, 0}, {100, 400}, {600, 200}})
         ->gameObject()
         ->AddComponent<Image>();
     Touch({300, 500}, {{40, 0}, {40, 0}});

@@ -110,15 +110,18 @@ TEST_F(TeamPanel, FiveToTenSlotsFitOrScrollWithTheFirstAndTheUnlockButtonOnTheSc
         }
         // The banners of the smallest buttons still read: their text is 14 pixels or more.
         for (const game::BtCaptureCube* bt : bts)
-            for (const engine::GameObject* banner : {bt->bannerEvolve.Get(), bt->bannerUnlock.Get()}) {
+            for (const engine::GameObject* banner :
+                 {bt->bannerEvolve.Get(), bt->bannerUnlock.Get()}) {
                 const auto* text = banner->GetComponentInChildren<engine::Text>(true);
-                EXPECT_GE(float(text->fontSize) * text->rectTransform()->pixelsPerUnit().y, 14.f) << text->text;
+                EXPECT_GE(float(text->fontSize) * text->rectTransform()->pixelsPerUnit().y, 14.f)
+                    << text->text;
             }
         EXPECT_TRUE(InsideScreen(row.front())) << "the first slot is in sight";
         const bool scrolls = Scroll() && Scroll()->CanScroll();
         if (slots == 5) {
             EXPECT_FALSE(scrolls);
-            EXPECT_EQ(bts[0]->transform()->localScale, glm::vec3(1.f)) << "a new player's panel at full size";
+            EXPECT_EQ(bts[0]->transform()->localScale, glm::vec3(1.f))
+                << "a new player's panel at full size";
         }
         if (!scrolls) {
             for (const engine::Rect& r : row) EXPECT_TRUE(InsideScreen(r));
