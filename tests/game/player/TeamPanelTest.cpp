@@ -106,7 +106,9 @@ TEST_F(TeamPanel, FiveToTenSlotsFitOrScrollWithTheFirstAndTheUnlockButtonOnTheSc
             SCOPED_TRACE(i);
             EXPECT_GE(row[i].min.y, panel.min.y);
             EXPECT_LE(row[i].max().y, panel.max().y);
-            if (i > 0) EXPECT_GE(row[i].min.x, row[i - 1].max().x) << "side by side, in slot order";
+            if (i > 0) {
+                EXPECT_GE(row[i].min.x, row[i - 1].max().x) << "side by side, in slot order";
+            }
         }
         // The banners of the smallest buttons still read: their text is 14 pixels or more.
         for (const game::BtCaptureCube* bt : bts)
