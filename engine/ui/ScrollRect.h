@@ -53,7 +53,7 @@ public:
     // or whose content fits.
     glm::vec2 range() const { return _range; }
     bool CanScroll() const { return _range.x > 0.f || _range.y > 0.f; }
-    // Applied at once, and brought into range at the next update.
+    // Applied at once, kept within the range of the last update.
     void SetOffset(glm::vec2 offset);
     // Shows the far end (right, bottom) from the next update on, once the content has its new size:
     // what the player wants to see after adding something at the end.
