@@ -226,6 +226,11 @@ void CaptureCube::Capturing() {
         Heavy();
     if (monster && !_canInvoke) {
         if (!monster->isEnemy()) return;
+        // A capture belongs to play: after a win or a loss an enemy under the beam is not tamed.
+        if (!game || game->state() != Game::States::Playing) {
+            _captureProgression = 0.f;
+            return;
+        }
         if (_captureProgression == 0.f) Sound("LaserTouchMonster", LASER_SOUND_DELTA);
         Heavy();
         _captureProgression += time().deltaTime;
