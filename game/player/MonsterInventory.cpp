@@ -168,8 +168,16 @@ int MonsterInventory::GetMonsterInventoryIndex(const Monster* m) const {
     return -1;
 }
 
+int MonsterInventory::SlotOfAlly(const Monster* m) const {
+    Game* game = GAME.Get();
+    if (const Map* map = game ? game->map() : nullptr; map && m)
+        for (size_t i = 0; i < map->myMonsters().size(); ++i)
+            if (map->myMonsters()[i].Get() == m) return static_cast<int>(i);
+    return GetMonsterInventoryIndex(m);
+}
+
 void MonsterInventory::OnTeamMonsterKnockedOut(Monster* monster) {
-    const int index = GetMonsterInventoryIndex(monster);
+    const int index = SlotOfAlly(monster);
     for (BtCaptureCube* bt : SlotButtons())
         if (bt->BtID == index) bt->SetMonsterKo(true);
 }

@@ -61,6 +61,9 @@ public:
     Monster* SelectRandomMonsterInInventory() const;
     // Lowest slot holding a monster with the same monsterId; -1 when none.
     int GetMonsterInventoryIndex(const Monster* m) const;
+    // The slot a team monster on the field was released from (two slots may hold the same
+    // kind); for one the map does not list, the lowest slot of its kind.
+    int SlotOfAlly(const Monster* m) const;
     // The slot buttons on active objects below the panel, in hierarchy order.
     std::vector<BtCaptureCube*> SlotButtons() const;
     engine::Button* unlockButton() const;
