@@ -202,7 +202,7 @@ void BtCaptureCube::ResetDelButton() {
         if (engine::Button* d = bDel.Get()) d->gameObject()->SetActive(false);
         if (engine::GameObject* banner = bannerEvolve.Get()) banner->SetActive(false);
         if (MonsterInventory* panel = inventory(); panel && BtID >= 0 && BtID < panel->slotCount())
-            panel->monstersTeam()[static_cast<size_t>(BtID)].Reset();
+            panel->SetSlot(BtID, nullptr);
     });
 }
 

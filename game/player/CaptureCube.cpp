@@ -263,9 +263,10 @@ void CaptureCube::Capture(Monster* monster) {
     Monster* pfMonster = res ? res->GetMonster(monster->monsterId) : nullptr;
     SetMonsterToSpawn(pfMonster, _cubeId);
     Player* player = PLAYER.Get();
+    // Stored at once: a process killed before the next map keeps what it has tamed.
     if (MonsterInventory* inv = player ? player->monsterInventory.Get() : nullptr;
         inv && _cubeId >= 0 && _cubeId < inv->slotCount())
-        inv->monstersTeam()[static_cast<size_t>(_cubeId)] = engine::Ref<Monster>(pfMonster);
+        inv->SetSlot(_cubeId, pfMonster);
     const engine::Ref<CaptureCube> self(this);
     auto arrive = [self, fxRef = engine::Ref<engine::GameObject>(fx)] {
         if (engine::GameObject* f = fxRef.Get()) f->scene()->Destroy(f);

@@ -108,6 +108,16 @@ BtCaptureCube* MonsterInventory::AddCaptureButton(int id, int lvlUnlock) {
     return bt;
 }
 
+void MonsterInventory::SetSlot(int index, Monster* monster) {
+    if (index < 0 || index >= slotCount()) {
+        spdlog::error("{}: there is no team slot {} (the team has {})", gameObject()->name, index,
+                      slotCount());
+        return;
+    }
+    _monstersTeam[static_cast<size_t>(index)] = engine::Ref<Monster>(monster);
+    SaveMonsterTeam();
+}
+
 void MonsterInventory::UnlockSlot(int id) {
     ResourcesManager* res = RESOURCESMANAGER.Get();
     _monstersTeam.emplace_back(id == -1 || !res ? nullptr : res->GetMonster(id));
@@ -117,6 +127,7 @@ void MonsterInventory::UnlockSlot(int id) {
     AddCaptureButton(slotCount() - 1, 0);
     _btUnlockSlot = engine::Ref<engine::Button>(AddButton(pfBUnlockSlot.Get(), tButtons.Get()));
     if (engine::Button* b = _btUnlockSlot.Get()) b->gameObject()->name = UNLOCK_BUTTON_NAME;
+    SaveMonsterTeam();
 }
 
 void MonsterInventory::ResetPanel() {
@@ -186,8 +197,7 @@ void MonsterInventory::OnTeamMonsterEvolved(Monster* old, Monster* grown) {
     const int index = GetMonsterInventoryIndex(old);
     ResourcesManager* res = RESOURCESMANAGER.Get();
     if (index < 0 || !grown || !res) return;
-    _monstersTeam[static_cast<size_t>(index)] = engine::Ref<Monster>(res->GetMonster(grown->monsterId));
-    SaveMonsterTeam();
+    SetSlot(index, res->GetMonster(grown->monsterId));
 }
 
 }  // namespace game

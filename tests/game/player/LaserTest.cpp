@@ -1,5 +1,5 @@
 // The capture laser: what resets, freezes and completes its second of progress, what a refused
-// capture leaves behind, and that none is made after play.
+// capture leaves behind, that a capture is stored as it is made and that none is made after play.
 #include "tests/game/player/TeamWorld.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/Button.h"
 #include "game/core/Map.h"
 #include "game/core/ResourcesManager.h"
 #include "game/core/Steps.h"
@@ -159,6 +160,32 @@ TEST_F(LaserWorld, ALossEndsTheLaserAndNothingIsTamedUnderTheLoseScreen) {
     Frame();
     EXPECT_EQ(inventory()->TeamIds(), std::vector<int>(5, -1)) << "the team after Retry";
     EXPECT_EQ(StoredTeam(), std::vector<int>(5, -1));
+}
+
+TEST_F(LaserWorld, EachChangeOfTheTeamIsStoredAsItIsMade) {
+    Store("MONSTERS1", "[-1,3,-1,-1,-1]");
+    Start();
+    ASSERT_EQ(StoredTeam(), (std::vector<int>{-1, 3, -1, -1, -1}));
+    // At home: an emptied slot, then a new one.
+    Button(1)->bDel->Click();
+    EXPECT_EQ(StoredTeam(), std::vector<int>(5, -1)) << "the delete button";
+    inventory()->unlockButton()->Click();
+    EXPECT_EQ(StoredTeam(), std::vector<int>(6, -1)) << "the unlock button";
+    // In play: a capture, in the frame it is made.
+    Play();
+    Run(0.6f);
+    AimAt(*WildMonster()->gameObject());
+    engine::Input::Down(0, 600, 1400);
+    Frame();
+    ASSERT_NE(cube()->captureLaser(), nullptr);
+    const engine::Ref<game::Monster> wild(WildMonster());
+    for (int i = 0; i < 90 && wild; ++i) {
+        AimAt(*wild->gameObject());
+        Frame();
+        ASSERT_EQ(StoredTeam(), inventory()->TeamIds()) << "frame " << i;
+    }
+    ASSERT_FALSE(wild) << "captured";
+    EXPECT_EQ(StoredTeam(), (std::vector<int>{0, -1, -1, -1, -1, -1}));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(TeamWorld, TheUnlockButtonAddsAnEmptySlotItsButtonAndAnAllyEntry) {
     EXPECT_EQ(buttons->GetChild(5)->gameObject()->GetComponent<game::BtCaptureCube>()->BtID, 5);
     EXPECT_EQ(buttons->GetChild(6)->gameObject(), inventory()->unlockButton()->gameObject())
         << "the unlock button stays last";
-    EXPECT_EQ(StoredTeam().size(), 5u) << "stored with the next map, not at once";
+    EXPECT_EQ(StoredTeam(), std::vector<int>(6, -1)) << "stored at once";
     Play();
     game()->SetState(game::Game::States::Home);  // a new map
     Frame();
@@ -159,7 +159,7 @@ TEST_F(TeamWorld, TheDeleteButtonEmptiesASlotButNeverALegendaryOne) {
     plain->bDel->Click();
     EXPECT_EQ(inventory()->SlotMonster(0), nullptr);
     EXPECT_FALSE(plain->bDel->gameObject()->activeSelf());
-    EXPECT_EQ(StoredTeam()[0], 0) << "stored with the next map";
+    EXPECT_EQ(StoredTeam(), (std::vector<int>{-1, 5, -1, -1, -1})) << "stored at once";
 }
 
 TEST_F(TeamWorld, ButtonsShowWhatTheirSlotHolds) {
