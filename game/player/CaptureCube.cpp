@@ -312,8 +312,9 @@ void CaptureCube::RetrieveMonster(Monster* monster) {
     ResourcesManager* res = RESOURCESMANAGER.Get();
     Player* player = PLAYER.Get();
     MonsterInventory* inv = player ? player->monsterInventory.Get() : nullptr;
+    // The slot it was released from: with two of its kind in the team, the first is not its own.
     SetMonsterToSpawn(res ? res->GetMonster(monster->monsterId) : nullptr,
-                      inv ? inv->GetMonsterInventoryIndex(monster) : -1);
+                      inv ? inv->SlotOfAlly(monster) : -1);
     if (fx) {
         const engine::Ref<engine::GameObject> fxRef(fx);
         engine::Tweens::Jump(fx->transform(), transform()->position(), 2.f, 1, 0.5f).OnComplete([fxRef] {

@@ -226,4 +226,19 @@ TEST_F(TeamWorld, ADyingMonstersSlotIsNeverHandedOut) {
     }
 }
 
+TEST_F(TeamWorld, ARecalledMonsterGoesBackIntoTheCubeOfItsOwnSlotWhenTwoSlotsHoldItsKind) {
+    Store("MONSTERS1", "[0,0,-1,-1,-1]");
+    Start();
+    Play();
+    Run(0.6f);
+    const engine::Ref<game::Monster> second(Release(1, {-3, 0, 6}));
+    Frame();
+    Button(1)->bAction->Click();
+    Run(0.6f);
+    EXPECT_FALSE(second) << "called back";
+    EXPECT_EQ(HeldCubeId(), 1) << "the cube of the slot it came from";
+    ASSERT_NE(HeldCube(), nullptr);
+    EXPECT_EQ(HeldCube()->pfMonsterToSpawn(), inventory()->SlotMonster(1));
+}
+
 }  // namespace
