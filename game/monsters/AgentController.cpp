@@ -69,6 +69,10 @@ void AgentController::GoTo(const glm::vec3& target, bool resetSpeed, float coolD
     }
 }
 
+void AgentController::Stop() {
+    if (engine::NavMeshAgent* a = agent()) a->ResetPath();
+}
+
 void AgentController::Disable() {
     if (engine::NavMeshAgent* a = agent()) a->SetEnabled(false);
 }

@@ -43,6 +43,8 @@ public:
     // Puts the agent in the crowd and heads for `target`. A request with a non-zero `coolDown`
     // is dropped while the previous cool-down runs; a zero one always goes through.
     void GoTo(const glm::vec3& target, bool resetSpeed = false, float coolDown = 0);
+    // Stays where it is: the destination is forgotten (the agent slows to a stop).
+    void Stop();
     // Takes the agent out of the crowd.
     void Disable();
     // Moves the object to the nearest mesh point (the world origin when there is none near).

@@ -5,6 +5,7 @@
 #include "game/core/Map.h"
 #include "game/core/Step.h"
 #include "game/monsters/AMonster.h"
+#include "game/monsters/AgentController.h"
 #include "game/player/Player.h"
 
 namespace game {
@@ -46,6 +47,10 @@ void AggressiveBehaviour::Action() {
     } else if (game && game->state() == Game::States::Playing) {
         monster->MoveTo(target()->position());
         if (monster->IsTargetInRange() && monster->canAttack) monster->Attack();
+    } else if (monster->IsTargetInRange()) {
+        // No orders outside play, but the last path ends on the target itself (the trainer after
+        // a loss): the monster stops at striking distance, as its attacks stop it during play.
+        if (AgentController* a = monster->agentController()) a->Stop();
     }
     if (game && game->state() == Game::States::Win && !monster->isEnemy() && monster->isActive())
         monster->Victory();

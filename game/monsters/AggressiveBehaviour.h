@@ -1,7 +1,8 @@
 // AggressiveBehaviour: chases and attacks the nearest opponent. A team monster goes for the
 // nearest enemy of the current step; an enemy goes for the nearest team monster on the field,
 // and for the player when none is left. The target is chosen again only on events (start, a
-// blow taken or landed, a lost target, a monster activated), never on a timer.
+// blow taken or landed, a lost target, a monster activated), never on a timer. Outside play it
+// gives no orders, except to stop once its target is within reach.
 #pragma once
 
 #include "engine/core/Ref.h"

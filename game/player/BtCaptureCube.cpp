@@ -76,6 +76,14 @@ Monster* BtCaptureCube::SlotMonster() const {
     return panel ? panel->SlotMonster(BtID) : nullptr;
 }
 
+bool BtCaptureCube::IsSlotMonsterDying() const {
+    Game* game = GAME.Get();
+    const Map* map = game ? game->map() : nullptr;
+    if (!map || BtID < 0 || BtID >= static_cast<int>(map->myMonsters().size())) return false;
+    const Monster* ally = map->myMonsters()[static_cast<size_t>(BtID)].Get();
+    return ally && !ally->isAlive();
+}
+
 bool BtCaptureCube::selected() const {
     const engine::Outline* o = _outline.Get();
     return o && o->enabled();
@@ -130,6 +138,9 @@ void BtCaptureCube::MonsterAction() {
     Player* player = PLAYER.Get();
     Character* character = player ? player->character() : nullptr;
     if (!map || !character) return;
+    // Its knock-out mark comes at the end of the shrink; until then the slot's template would
+    // load a cube with the monster that is dying.
+    if (IsSlotMonsterDying()) return;
     const int slot = BtID;
     std::function<void(AThrowable*)> callback;
     if (map->IsMonsterOnMap(slot)) {
@@ -195,7 +206,7 @@ void BtCaptureCube::ResetDelButton() {
         if (engine::Button* d = bDel.Get()) d->gameObject()->SetActive(false);
         if (engine::GameObject* banner = bannerEvolve.Get()) banner->SetActive(false);
         if (MonsterInventory* panel = inventory(); panel && BtID >= 0 && BtID < panel->slotCount())
-            panel->monstersTeam()[static_cast<size_t>(BtID)].Reset();
+            panel->SetSlot(BtID, nullptr);
     });
 }
 
@@ -209,11 +220,11 @@ void BtCaptureCube::UpdateButtonUI() {
     const bool home = game->state() == Game::States::Home;
     const bool readyState = ps == Player::States::None || ps == Player::States::Throw || ps == Player::States::Capture;
     const bool safariBlocks = map && map->IsSafari() && m;
-    EnableBAction(_isUnlock && !_isMonsterKo && (readyState || home) && !safariBlocks);
+    EnableBAction(_isUnlock && !isMonsterKo() && (readyState || home) && !safariBlocks);
 
     if (engine::GameObject* banner = bannerEvolve.Get())
         banner->SetActive(home && m && m->evolutions.nextEvolution.Get());
-    if (engine::Image* ko = koSprite.Get()) ko->gameObject()->SetActive(_isMonsterKo);
+    if (engine::Image* ko = koSprite.Get()) ko->gameObject()->SetActive(isMonsterKo());
 
     if (!m) {
         DisplayIcon(captureCubeImg.Get());

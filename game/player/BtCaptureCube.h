@@ -47,7 +47,9 @@ public:
     void Update() override;
     void OnDestroyNotQuitting() override;
 
-    bool isMonsterKo() const { return _isMonsterKo; }
+    // The slot's monster was knocked out in this map, or is in its death shrink on the field:
+    // either way the slot is not handed out.
+    bool isMonsterKo() const { return _isMonsterKo || IsSlotMonsterDying(); }
     void SetMonsterKo(bool ko) { _isMonsterKo = ko; }
     bool isUnlock() const { return _isUnlock; }
     void SetUnlock(bool unlock) { _isUnlock = unlock; }
@@ -71,6 +73,8 @@ public:
 private:
     MonsterInventory* inventory() const;
     Monster* SlotMonster() const;
+    // The slot's ally on the map is no longer alive but not gone yet (its 0.2 s death shrink).
+    bool IsSlotMonsterDying() const;
 
     mutable engine::Ref<MonsterInventory> _inventory;
     engine::Ref<engine::Image> _iBackGround;

@@ -226,6 +226,11 @@ void CaptureCube::Capturing() {
         Heavy();
     if (monster && !_canInvoke) {
         if (!monster->isEnemy()) return;
+        // A capture belongs to play: after a win or a loss an enemy under the beam is not tamed.
+        if (!game || game->state() != Game::States::Playing) {
+            _captureProgression = 0.f;
+            return;
+        }
         if (_captureProgression == 0.f) Sound("LaserTouchMonster", LASER_SOUND_DELTA);
         Heavy();
         _captureProgression += time().deltaTime;
@@ -258,9 +263,10 @@ void CaptureCube::Capture(Monster* monster) {
     Monster* pfMonster = res ? res->GetMonster(monster->monsterId) : nullptr;
     SetMonsterToSpawn(pfMonster, _cubeId);
     Player* player = PLAYER.Get();
+    // Stored at once: a process killed before the next map keeps what it has tamed.
     if (MonsterInventory* inv = player ? player->monsterInventory.Get() : nullptr;
         inv && _cubeId >= 0 && _cubeId < inv->slotCount())
-        inv->monstersTeam()[static_cast<size_t>(_cubeId)] = engine::Ref<Monster>(pfMonster);
+        inv->SetSlot(_cubeId, pfMonster);
     const engine::Ref<CaptureCube> self(this);
     auto arrive = [self, fxRef = engine::Ref<engine::GameObject>(fx)] {
         if (engine::GameObject* f = fxRef.Get()) f->scene()->Destroy(f);
@@ -306,8 +312,9 @@ void CaptureCube::RetrieveMonster(Monster* monster) {
     ResourcesManager* res = RESOURCESMANAGER.Get();
     Player* player = PLAYER.Get();
     MonsterInventory* inv = player ? player->monsterInventory.Get() : nullptr;
+    // The slot it was released from: with two of its kind in the team, the first is not its own.
     SetMonsterToSpawn(res ? res->GetMonster(monster->monsterId) : nullptr,
-                      inv ? inv->GetMonsterInventoryIndex(monster) : -1);
+                      inv ? inv->SlotOfAlly(monster) : -1);
     if (fx) {
         const engine::Ref<engine::GameObject> fxRef(fx);
         engine::Tweens::Jump(fx->transform(), transform()->position(), 2.f, 1, 0.5f).OnComplete([fxRef] {

@@ -3,8 +3,8 @@
 //   - holding a team monster, it is thrown; its first contact opens it 0.5 s later and releases
 //     the monster as an ally; touching nothing for 2 s, it flies back into the hand;
 //   - empty, for an empty slot, it stays in the hand and fires the capture laser while the
-//     finger is down: one second of laser on enemy monsters captures the monster under it (or
-//     marks a monster that cannot be captured with a cross);
+//     finger is down: one second of laser on enemy monsters during play captures the monster
+//     under it (or marks a monster that cannot be captured with a cross);
 //   - in the hand, it can call an ally on the map back into itself (RetrieveMonster).
 // The cube is coloured after the monster it holds: the top faces take the monster's colour, the
 // bottom ones the evolved or legendary material.

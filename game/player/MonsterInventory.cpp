@@ -109,6 +109,16 @@ BtCaptureCube* MonsterInventory::AddCaptureButton(int id, int lvlUnlock) {
     return bt;
 }
 
+void MonsterInventory::SetSlot(int index, Monster* monster) {
+    if (index < 0 || index >= slotCount()) {
+        spdlog::error("{}: there is no team slot {} (the team has {})", gameObject()->name, index,
+                      slotCount());
+        return;
+    }
+    _monstersTeam[static_cast<size_t>(index)] = engine::Ref<Monster>(monster);
+    SaveMonsterTeam();
+}
+
 void MonsterInventory::UnlockSlot(int id) {
     ResourcesManager* res = RESOURCESMANAGER.Get();
     _monstersTeam.emplace_back(id == -1 || !res ? nullptr : res->GetMonster(id));
@@ -118,6 +128,7 @@ void MonsterInventory::UnlockSlot(int id) {
     AddCaptureButton(slotCount() - 1, 0);
     _btUnlockSlot = engine::Ref<engine::Button>(AddButton(pfBUnlockSlot.Get(), tButtons.Get()));
     if (engine::Button* b = _btUnlockSlot.Get()) b->gameObject()->name = UNLOCK_BUTTON_NAME;
+    SaveMonsterTeam();
     // The new slot and the unlock button stay in sight when the row has to scroll.
     if (engine::Transform* t = tButtons.Get())
         if (auto* scroll = t->gameObject()->GetComponentInParent<engine::ScrollRect>()) scroll->ScrollToEnd();
@@ -172,8 +183,16 @@ int MonsterInventory::GetMonsterInventoryIndex(const Monster* m) const {
     return -1;
 }
 
+int MonsterInventory::SlotOfAlly(const Monster* m) const {
+    Game* game = GAME.Get();
+    if (const Map* map = game ? game->map() : nullptr; map && m)
+        for (size_t i = 0; i < map->myMonsters().size(); ++i)
+            if (map->myMonsters()[i].Get() == m) return static_cast<int>(i);
+    return GetMonsterInventoryIndex(m);
+}
+
 void MonsterInventory::OnTeamMonsterKnockedOut(Monster* monster) {
-    const int index = GetMonsterInventoryIndex(monster);
+    const int index = SlotOfAlly(monster);
     for (BtCaptureCube* bt : SlotButtons())
         if (bt->BtID == index) bt->SetMonsterKo(true);
 }
@@ -182,8 +201,7 @@ void MonsterInventory::OnTeamMonsterEvolved(Monster* old, Monster* grown) {
     const int index = GetMonsterInventoryIndex(old);
     ResourcesManager* res = RESOURCESMANAGER.Get();
     if (index < 0 || !grown || !res) return;
-    _monstersTeam[static_cast<size_t>(index)] = engine::Ref<Monster>(res->GetMonster(grown->monsterId));
-    SaveMonsterTeam();
+    SetSlot(index, res->GetMonster(grown->monsterId));
 }
 
 }  // namespace game

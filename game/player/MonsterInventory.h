@@ -2,7 +2,9 @@
 // slots, each empty or holding a monster template of the catalogue (never a monster on the
 // field); the panel shows one slot button per slot under `tButtons`, followed by the unlock
 // button that adds a slot. The list is loaded from the store when the panel is created and
-// stored again at every new map (ResetPanel) and after an evolution. Slot indexes are shared with
+// stored again with every change (a capture, an emptied slot, a new slot, an evolution), each
+// change one committed write, so a process killed at any moment comes back with the team the
+// panel showed; it is stored at every new map (ResetPanel) as well. Slot indexes are shared with
 // the capture cubes, the slot buttons and the map's list of allies.
 //
 // The panel's content lays the buttons out in a row that shrinks to fit the screen down to a
@@ -39,8 +41,8 @@ public:
 
     void Fields(engine::FieldVisitor& v) override;
     void Awake() override;
-    // A team changed since it was last loaded or stored is stored on quitting too: a capture
-    // made since the last map is not lost.
+    // A team changed behind the panel's back (through monstersTeam()) since it was last loaded
+    // or stored is stored on quitting.
     void OnApplicationQuit() override;
     void OnDestroyNotQuitting() override;
 
@@ -56,7 +58,11 @@ public:
     void SaveMonsterTeam();
     void InitPanel();
     BtCaptureCube* AddCaptureButton(int id, int lvlUnlock);
-    // Appends one slot (empty for -1, else the catalogue monster `id`) and its button.
+    // Slot `index` (a valid slot) holds `monster` (a catalogue template, or none to empty it);
+    // the team is stored at once.
+    void SetSlot(int index, Monster* monster);
+    // Appends one slot (empty for -1, else the catalogue monster `id`) and its button, and
+    // stores the team.
     void UnlockSlot(int id);
     void ResetPanel();
     void SelectFirstButtonAvailable();
@@ -65,6 +71,9 @@ public:
     Monster* SelectRandomMonsterInInventory() const;
     // Lowest slot holding a monster with the same monsterId; -1 when none.
     int GetMonsterInventoryIndex(const Monster* m) const;
+    // The slot a team monster on the field was released from (two slots may hold the same
+    // kind); for one the map does not list, the lowest slot of its kind.
+    int SlotOfAlly(const Monster* m) const;
     // The slot buttons on active objects below the panel, in hierarchy order.
     std::vector<BtCaptureCube*> SlotButtons() const;
     engine::Button* unlockButton() const;

@@ -40,9 +40,12 @@ void Player::Start() {
     engine::GestureSystem& gestures = engine::GestureSystem::Of(*scene());
     gestures.Add(_pan);
     gestures.showTouches = false;
+    if (Game* game = GAME.Get())
+        game->onStateChange().AddListener(this, [this](Game::States s) { OnGameStateChanged(s); });
 }
 
 void Player::OnDestroyNotQuitting() {
+    if (Game* game = GAME.Get()) game->onStateChange().RemoveListeners(this);
     if (_pan) engine::GestureSystem::Of(*scene()).Remove(_pan.get());
     MVBehaviour::OnDestroyNotQuitting();
 }
@@ -62,6 +65,22 @@ float Player::ClampAngle(float angle, float from, float to) {
     return std::min(angle, to);
 }
 
+void Player::Press() {
+    Character* c = character();
+    engine::Animator* a = c ? c->animator() : nullptr;
+    if (_state == States::Capture) {
+        if (a) a->SetBool("capturing", true);
+        if (c) c->StartCapture();
+    } else if (_state == States::Throw) {
+        if (a) a->SetBool("aim", true);
+    }
+}
+
+void Player::OnGameStateChanged(Game::States newState) {
+    // The pan is not followed outside play, so lifting the finger could not end it there.
+    if (newState != Game::States::Playing) EndCapture();
+}
+
 void Player::OnPan(const engine::AGestureRecognizer& pan) {
     Game* game = GAME.Get();
     if (!game || game->state() != Game::States::Playing) return;
@@ -69,12 +88,7 @@ void Player::OnPan(const engine::AGestureRecognizer& pan) {
     engine::Animator* a = c ? c->animator() : nullptr;
     switch (pan.state()) {
         case engine::GestureState::Began:
-            if (_state == States::Capture) {
-                if (a) a->SetBool("capturing", true);
-                if (c) c->StartCapture();
-            } else if (_state == States::Throw) {
-                if (a) a->SetBool("aim", true);
-            }
+            Press();
             break;
         case engine::GestureState::Executing: {
             if (!c) break;
@@ -103,27 +117,31 @@ void Player::OnPan(const engine::AGestureRecognizer& pan) {
 }
 
 void Player::UpdatePlayerState() {
+    _state = NextState();
+    // An item has just reached the hand: a finger already down acts as if it had just touched,
+    // instead of waiting to be lifted and pressed again.
+    const bool arrived =
+        _state != _updatedState && (_state == States::Capture || _state == States::Throw);
+    _updatedState = _state;
+    Game* game = GAME.Get();
+    if (arrived && _pan && _pan->active() && game && game->state() == Game::States::Playing)
+        Press();
+}
+
+Player::States Player::NextState() const {
     const Character* c = character();
     AThrowable* t = c ? c->throwable() : nullptr;
-    if (_state == States::ChangingItem && !t) return;
-    if (_state == States::ThrowItem) return;
-    if (!t) {
-        _state = States::None;
-        return;
-    }
+    if (_state == States::ChangingItem && !t) return _state;
+    if (_state == States::ThrowItem) return _state;
+    if (!t) return States::None;
     auto* cube = dynamic_cast<CaptureCube*>(t);
     const MonsterInventory* inventory = monsterInventory.Get();
-    if (cube && cube->cubeId() != -1 && inventory && !inventory->SlotMonster(cube->cubeId())) {
-        _state = States::Capture;
-        return;
-    }
+    if (cube && cube->cubeId() != -1 && inventory && !inventory->SlotMonster(cube->cubeId()))
+        return States::Capture;
     Game* game = GAME.Get();
     const Map* map = game ? game->map() : nullptr;
-    if (cube && map && map->IsSafari()) {
-        _state = States::None;
-        return;
-    }
-    _state = States::Throw;
+    if (cube && map && map->IsSafari()) return States::None;
+    return States::Throw;
 }
 
 void Player::Reset() {

@@ -1,8 +1,9 @@
 // Player: the trainer the person plays, reached through the registry entry PLAYER. It owns the
 // character (re-created with every new map), the team panel `monsterInventory` and the player
 // state, which decides what a one-finger drag does: the drag turns the character (and sweeps
-// the capture laser), lifting the finger throws the held item or ends a capture attempt. An
-// enemy that hits the player from within `rangeLose` loses the level.
+// the capture laser), lifting the finger throws the held item or ends a capture attempt. A
+// finger already down when an item reaches the hand counts as a fresh touch, and the laser never
+// outlives play. An enemy that hits the player from within `rangeLose` loses the level.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "engine/assets/AssetRef.h"
 #include "engine/core/Ref.h"
+#include "game/core/Game.h"
 #include "game/core/MVBehaviour.h"
 
 namespace engine {
@@ -62,10 +64,18 @@ public:
     static float ClampAngle(float angle, float from, float to);
     // What the pan gesture does at each of its state changes.
     void OnPan(const engine::AGestureRecognizer& pan);
+    // Leaving play ends the laser: what it had gathered towards a capture is dropped.
+    void OnGameStateChanged(Game::States newState);
 
 private:
+    // A touch in the current state: the laser in Capture, the aiming pose in Throw.
+    void Press();
+    // What the held item makes of the player state this frame.
+    States NextState() const;
+
     engine::Ref<Character> _character;
     States _state = States::None;
+    States _updatedState = States::None;  // as the previous UpdatePlayerState left it
     float _rangeLose = 7.5f;
     std::shared_ptr<engine::PanGestureRecognizer> _pan;
 };

@@ -224,4 +224,19 @@ TEST(Capture, TheUnlockButtonAddsASlotStoredWithTheNextMap) {
     EXPECT_EQ(again.dumps[0]["buttons"].size(), 6u);
 }
 
+TEST(Capture, TheReadmeExampleCapturesTheFirstLevelsMonster) {
+    // The finger goes down before the cube is in the hand; the laser starts when it arrives,
+    // 0.5 s after Play, and tames the monster one second later.
+    const auto data = e2e::TempDir("data");
+    const Play p = RunScript("tap bPlay\npoint-at Step0/Sproutling\nwait 2\nup\ndump\n", data);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
+    ASSERT_EQ(p.dumps.size(), 1u) << p.result.out;
+    const auto& d = p.dumps[0];
+    EXPECT_EQ(d["team"][0], 0) << d.dump();
+    EXPECT_EQ(MonsterAt(d, "Step0/Sproutling"), nullptr) << "the wild monster is gone";
+    EXPECT_TRUE(Played(d, "LaserSummon"));
+    EXPECT_TRUE(Played(d, "ComeBack"));
+}
+
 }  // namespace

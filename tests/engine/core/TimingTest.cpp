@@ -12,8 +12,12 @@ class Counter : public Component {
 public:
     int nextStep = 0;
     int win = 0;
+    int* calls = nullptr;  // also counts every call here, when set: it outlives the component
     void Operations(OperationList& ops) override {
-        ops.Add("NextStep", [this] { ++nextStep; });
+        ops.Add("NextStep", [this] {
+            ++nextStep;
+            if (calls) ++*calls;
+        });
         ops.Add("LevelWin", [this] { ++win; });
     }
 };
@@ -128,11 +132,17 @@ TEST(NamedCalls, UnknownNameIsRefusedAndNothingIsScheduled) {
 
 TEST(NamedCalls, DestroyedOwnerCallsNothing) {
     Scene scene;
-    auto* c = scene.CreateGameObject("o")->AddComponent<Counter>();
-    c->Invoke("NextStep", 0.1f);
-    scene.DestroyImmediate(c->gameObject());
-    Advance(scene, 0.5f);  // would crash or count if the call survived its owner
-    SUCCEED();
+    int goneCalls = 0, keptCalls = 0;
+    auto* gone = scene.CreateGameObject("gone")->AddComponent<Counter>();
+    auto* kept = scene.CreateGameObject("kept")->AddComponent<Counter>();
+    gone->calls = &goneCalls;
+    kept->calls = &keptCalls;
+    gone->Invoke("NextStep", 0.1f);
+    kept->Invoke("NextStep", 0.1f);
+    scene.DestroyImmediate(gone->gameObject());
+    Advance(scene, 0.5f);
+    EXPECT_EQ(goneCalls, 0) << "the call died with its owner";
+    EXPECT_EQ(keptCalls, 1) << "the same call of a living owner ran, once";
 }
 
 TEST(Events, ListenersOfDestroyedOwnersAreSkipped) {

@@ -1,6 +1,8 @@
-// The map's steps: the clearing rule and its 1.5 s delays, the win, waking monsters, and the
-// map's questions about allies and enemies.
+// The map's steps: the clearing rule and its 1.5 s delays, the win (entered once), waking
+// monsters, and the map's questions about allies and enemies.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "game/core/Cam.h"
 #include "game/core/DataManager.h"
@@ -9,9 +11,12 @@
 #include "game/core/ResourcesManager.h"
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
+#include "game/framework/MVManager.h"
+#include "game/framework/SoundManager.h"
 #include "game/monsters/Monster.h"
 #include "game/player/Player.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/player/TeamWorld.h"
 
 using namespace game;
 
@@ -154,6 +159,35 @@ TEST_F(StepsFixture, ANewMapResetsThePlayerAndKeepsOneEntryPerSlot) {
     EXPECT_EQ(map->myMonsters().size(), size_t(DataManager::NB_MAX_MONSTERS));
     EXPECT_EQ(player->transform()->position(), glm::vec3(0));
     EXPECT_FALSE(map->IsStadium());
+}
+
+// The shipped scene, for the win's sound and level report.
+class WinWorld : public team_test::TeamWorld {};
+
+TEST_F(WinWorld, TheWinIsEnteredOnceWhileTheLastStepStaysClearedWithAWinPending) {
+    Start();
+    Play();
+    std::vector<Game::States> entered;
+    game()->onStateChange().AddListener(player(), [&](Game::States s) { entered.push_back(s); });
+    MVManager* mv = MVBehaviour::MVMANAGER.Get();
+    mv->soundManager->TakePlayed();
+    mv->TakeReports();
+    // Every step emptied at once: the last one is seen cleared every frame from now on, while
+    // its win waits its 1.5 s.
+    Steps* steps = game()->map()->steps();
+    for (Monster* m : steps->gameObject()->GetComponentsInChildren<Monster>())
+        scene->DestroyImmediate(m->gameObject());
+    Run(1.f);
+    EXPECT_EQ(game()->state(), Game::States::Playing) << "the win is pending";
+    Run(2.f);
+    EXPECT_EQ(entered, std::vector<Game::States>{Game::States::Win});
+    const std::vector<std::string> sounds = mv->soundManager->TakePlayed();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Win"), 1);
+    std::vector<nlohmann::json> ends;
+    for (const nlohmann::json& r : mv->TakeReports())
+        if (r["event"] == "end") ends.push_back(r);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0]["complete"], true);
 }
 
 }  // namespace

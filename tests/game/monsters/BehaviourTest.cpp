@@ -1,5 +1,5 @@
-// Choosing targets on a map, chasing and striking only while playing, celebrating a win, and
-// roaming between points.
+// Choosing targets on a map, chasing and striking only while playing, stopping within reach after
+// a loss, celebrating a win, and roaming between points.
 #include <gtest/gtest.h>
 
 #include "engine/nav/NavMeshSurface.h"
@@ -121,6 +121,41 @@ TEST_F(Behaviours, OnAWinActiveTeamMonstersCelebrateAndEnemiesDoNot) {
     EXPECT_TRUE(enemy->isActive());
     EXPECT_TRUE(enemy->aMonsterBehaviour()->enabled());
     EXPECT_TRUE(benched->aMonsterBehaviour()->enabled()) << "an inactive monster does not";
+}
+
+TEST_F(Behaviours, AfterALossEnemiesStopAtStrikingDistanceInsteadOfWalkingThroughTheirTarget) {
+    struct Case {
+        const char* name;
+        bool ally;  // chasing a team monster (reach 5), else the trainer (reach 7.5)
+        float reach;
+    };
+    for (const Case& c : {Case{"trainer", false, 7.5f}, Case{"team monster", true, 5.f}}) {
+        SCOPED_TRACE(c.name);
+        Map* map = StartMap({{{0, 0, 16}}});
+        Monster* enemy = MonstersOnStep(map, 0)[0];
+        enemy->hitDelay = 0.3f;
+        Frame();
+        engine::Transform* target = player->transform();
+        if (c.ally) target = AddAlly(map, 0, {0, 0, 2})->transform();
+        game->SetState(Game::States::Playing);
+        auto distance = [&] {
+            return glm::length(enemy->transform()->position() - target->position());
+        };
+        // The trainer is beaten by the first blow; a team monster stands its ground.
+        for (int i = 0; i < 600 && game->state() == Game::States::Playing; ++i) {
+            Frame();
+            if (c.ally && distance() < c.reach + 2) player->Lose();
+        }
+        ASSERT_EQ(game->state(), Game::States::Lose);
+        float closest = distance();
+        for (int i = 0; i < 180; ++i) {
+            Frame();
+            closest = std::min(closest, distance());
+        }
+        EXPECT_GT(closest, c.reach - 1.5f) << "it stopped, not walked on";
+        EXPECT_LT(distance(), c.reach) << "within reach";
+        game->SetState(Game::States::Home);
+    }
 }
 
 class OnePointArea : public MVBehaviour, public ARoamArea {

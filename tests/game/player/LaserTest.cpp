@@ -1,13 +1,15 @@
-// The capture laser: what resets, freezes and completes its second of progress, and what a
-// refused capture leaves behind.
+// The capture laser: what resets, freezes and completes its second of progress, what a refused
+// capture leaves behind, that a capture is stored as it is made and that none is made after play.
 #include "tests/game/player/TeamWorld.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/Button.h"
 #include "game/core/Map.h"
 #include "game/core/ResourcesManager.h"
 #include "game/core/Steps.h"
@@ -127,6 +129,63 @@ TEST_F(LaserWorld, ARefusedCaptureLeavesACrossThatRisesFadesAndGoes) {
     EXPECT_LT(crossRef->gameObject()->GetComponentInChildren<engine::SpriteRenderer>()->color.a, 0.9f) << "fading";
     Run(0.3f);
     EXPECT_FALSE(crossRef) << "gone after its fade";
+}
+
+TEST_F(LaserWorld, ALossEndsTheLaserAndNothingIsTamedUnderTheLoseScreen) {
+    StartLaser();
+    game::Monster* wild = WildMonster();
+    const engine::Ref<game::Monster> wildRef(wild);
+    AimFor(*wild->gameObject(), 0.5f);
+    ASSERT_GT(cube()->captureProgression(), 0.4f);
+    player()->Lose();
+    EXPECT_EQ(cube()->captureLaser(), nullptr) << "the laser ends with play";
+    EXPECT_FLOAT_EQ(cube()->captureProgression(), 0.f) << "the half-second gathered is dropped";
+    EXPECT_FALSE(player()->character()->animator()->GetBool("capturing"));
+    AimFor(*wild->gameObject(), 1.f);  // the finger is still down under the lose screen
+    EXPECT_TRUE(wildRef);
+
+    // A laser switched on outside play gathers nothing either.
+    player()->character()->StartCapture();
+    ASSERT_NE(cube()->captureLaser(), nullptr);
+    AimFor(*wild->gameObject(), 1.2f);
+    EXPECT_TRUE(wildRef) << "nothing is tamed after the loss";
+    EXPECT_FLOAT_EQ(cube()->captureProgression(), 0.f);
+    EXPECT_EQ(inventory()->SlotMonster(0), nullptr);
+    const auto sounds = Played();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Gotcha !"), 0);
+
+    engine::Input::Up(0, 600, 1400);
+    Frame();
+    game()->SetState(game::Game::States::Home);  // Retry
+    Frame();
+    EXPECT_EQ(inventory()->TeamIds(), std::vector<int>(5, -1)) << "the team after Retry";
+    EXPECT_EQ(StoredTeam(), std::vector<int>(5, -1));
+}
+
+TEST_F(LaserWorld, EachChangeOfTheTeamIsStoredAsItIsMade) {
+    Store("MONSTERS1", "[-1,3,-1,-1,-1]");
+    Start();
+    ASSERT_EQ(StoredTeam(), (std::vector<int>{-1, 3, -1, -1, -1}));
+    // At home: an emptied slot, then a new one.
+    Button(1)->bDel->Click();
+    EXPECT_EQ(StoredTeam(), std::vector<int>(5, -1)) << "the delete button";
+    inventory()->unlockButton()->Click();
+    EXPECT_EQ(StoredTeam(), std::vector<int>(6, -1)) << "the unlock button";
+    // In play: a capture, in the frame it is made.
+    Play();
+    Run(0.6f);
+    AimAt(*WildMonster()->gameObject());
+    engine::Input::Down(0, 600, 1400);
+    Frame();
+    ASSERT_NE(cube()->captureLaser(), nullptr);
+    const engine::Ref<game::Monster> wild(WildMonster());
+    for (int i = 0; i < 90 && wild; ++i) {
+        AimAt(*wild->gameObject());
+        Frame();
+        ASSERT_EQ(StoredTeam(), inventory()->TeamIds()) << "frame " << i;
+    }
+    ASSERT_FALSE(wild) << "captured";
+    EXPECT_EQ(StoredTeam(), (std::vector<int>{0, -1, -1, -1, -1, -1}));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// The player: the drag that turns the character, the player state, the item change, the throw.
+// The player: the drag that turns the character, the player state, the item change, the throw, and
+// a finger that is already down when an item reaches the hand.
 #include "tests/game/player/TeamWorld.h"
 
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
 #include "game/core/Map.h"
@@ -129,6 +131,37 @@ TEST_F(PlayerWorld, LiftingTheFingerThrowsTheLoadedCubeAlongTheCharacter) {
     EXPECT_GT(glm::length(v), 10.f);
     EXPECT_EQ(cube->transform()->parent(), game()->map()->transform()) << "it left the hand for the map";
     for (game::BtCaptureCube* bt : inventory()->SlotButtons()) EXPECT_FALSE(bt->bAction->interactable);
+}
+
+TEST_F(PlayerWorld, AFingerAlreadyDownWhenTheItemArrivesActsAsIfItHadJustTouched) {
+    Store("MONSTERS1", "[-1,0,-1,-1,-1]");
+    Start();
+    Play();
+    engine::Input::Down(0, 600, 1400);  // while slot 0's empty cube is on its way
+    Frame();
+    ASSERT_EQ(player()->state(), game::Player::States::ChangingItem);
+    Run(0.6f);
+    ASSERT_EQ(player()->state(), game::Player::States::Capture);
+    engine::Animator* a = player()->character()->animator();
+    auto* empty = dynamic_cast<game::CaptureCube*>(player()->character()->throwable());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_NE(empty->captureLaser(), nullptr) << "the laser is on without a new touch";
+    EXPECT_TRUE(a->GetBool("capturing"));
+    engine::Input::Up(0, 600, 1400);
+    Frame();
+    EXPECT_EQ(empty->captureLaser(), nullptr) << "and lifting ends it";
+    EXPECT_FALSE(a->GetBool("capturing"));
+
+    Button(1)->bAction->Click();  // a loaded cube
+    engine::Input::Down(0, 600, 1400);
+    Frame();
+    Run(0.6f);
+    ASSERT_EQ(player()->state(), game::Player::States::Throw);
+    EXPECT_TRUE(a->GetBool("aim")) << "the aiming pose without a new touch";
+    engine::Input::Up(0, 600, 1400);
+    Frame();
+    EXPECT_EQ(player()->state(), game::Player::States::ThrowItem) << "lifting throws";
+    EXPECT_FALSE(a->GetBool("aim"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // button, the queries other parts ask, and the buttons' locks, knock-outs and delete action.
 #include "tests/game/player/TeamWorld.h"
 
+#include "engine/assets/Instantiate.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -14,11 +15,24 @@ using namespace team_test;
 
 namespace {
 
+game::CaptureCube* HeldCube() {
+    game::Character* c = game::MVBehaviour::PLAYER->character();
+    return c ? dynamic_cast<game::CaptureCube*>(c->throwable()) : nullptr;
+}
+
 // The slot of the cube in the character's hand; -2 for an empty hand.
 int HeldCubeId() {
-    game::Character* c = game::MVBehaviour::PLAYER->character();
-    auto* cube = c ? dynamic_cast<game::CaptureCube*>(c->throwable()) : nullptr;
+    game::CaptureCube* cube = HeldCube();
     return cube ? cube->cubeId() : -2;
+}
+
+// Slot `slot`'s monster on the field, as a thrown cube releases it.
+game::Monster* Release(int slot, glm::vec3 at) {
+    game::Map* map = game::MVBehaviour::GAME->map();
+    game::Monster* pf = game::MVBehaviour::PLAYER->monsterInventory->SlotMonster(slot);
+    game::Monster* ally = engine::Instantiate(pf, at, glm::quat(1, 0, 0, 0), map->transform());
+    map->AddAllyMonsterAt(ally, slot);
+    return ally;
 }
 
 TEST_F(TeamWorld, AFirstRunHasFiveEmptySlotsStoredAndFiveButtonsBeforeTheUnlockButton) {
@@ -55,7 +69,7 @@ TEST_F(TeamWorld, TheUnlockButtonAddsAnEmptySlotItsButtonAndAnAllyEntry) {
     EXPECT_EQ(buttons->GetChild(5)->gameObject()->GetComponent<game::BtCaptureCube>()->BtID, 5);
     EXPECT_EQ(buttons->GetChild(6)->gameObject(), inventory()->unlockButton()->gameObject())
         << "the unlock button stays last";
-    EXPECT_EQ(StoredTeam().size(), 5u) << "stored with the next map, not at once";
+    EXPECT_EQ(StoredTeam(), std::vector<int>(6, -1)) << "stored at once";
     Play();
     game()->SetState(game::Game::States::Home);  // a new map
     Frame();
@@ -145,7 +159,7 @@ TEST_F(TeamWorld, TheDeleteButtonEmptiesASlotButNeverALegendaryOne) {
     plain->bDel->Click();
     EXPECT_EQ(inventory()->SlotMonster(0), nullptr);
     EXPECT_FALSE(plain->bDel->gameObject()->activeSelf());
-    EXPECT_EQ(StoredTeam()[0], 0) << "stored with the next map";
+    EXPECT_EQ(StoredTeam(), (std::vector<int>{-1, 5, -1, -1, -1})) << "stored at once";
 }
 
 TEST_F(TeamWorld, ButtonsShowWhatTheirSlotHolds) {
@@ -158,6 +172,73 @@ TEST_F(TeamWorld, ButtonsShowWhatTheirSlotHolds) {
     EXPECT_EQ(Button(2)->IconName(), "cube");
     EXPECT_TRUE(Button(0)->bannerEvolve->activeSelf()) << "at home, a form with a next evolution";
     EXPECT_FALSE(Button(1)->bannerEvolve->activeSelf()) << "the last form of its line";
+}
+
+TEST_F(TeamWorld, TheSlotWhoseMonsterFellIsMarkedKnockedOutWhenTwoSlotsHoldItsKind) {
+    Store("MONSTERS1", "[0,0,-1,-1,-1]");
+    Start();
+    Play();
+    Run(0.6f);
+    game::Monster* second = Release(1, {-3, 0, 6});
+    Frame();
+    second->TakeDamage(1000);
+    Run(0.3f);  // the death shrink is over
+    EXPECT_FALSE(Button(0)->isMonsterKo()) << "slot 0's monster never left its cube";
+    EXPECT_TRUE(Button(1)->isMonsterKo());
+    EXPECT_TRUE(Button(0)->bAction->interactable);
+    EXPECT_FALSE(Button(1)->bAction->interactable);
+}
+
+TEST_F(TeamWorld, ADyingMonstersSlotIsNeverHandedOut) {
+    struct Case {
+        const char* name;
+        float tapBeforeFall;  // seconds between the tap on slot 0 and its monster's fall
+    };
+    // A recall whose cube lands inside the 0.2 s death shrink; a tap during the shrink.
+    for (const Case& c : {Case{"recall", 0.4f}, Case{"tap", -0.1f}}) {
+        SCOPED_TRACE(c.name);
+        Store("MONSTERS1", "[0,-1,-1,-1,-1]");
+        Start();
+        Play();
+        Run(0.6f);
+        Button(1)->bAction->Click();  // slot 1's empty cube in the hand
+        Run(0.6f);
+        ASSERT_EQ(HeldCubeId(), 1);
+        game::Monster* ally = Release(0, {-3, 0, 6});
+        Frame();
+        if (c.tapBeforeFall >= 0) {
+            Button(0)->bAction->Click();
+            Run(c.tapBeforeFall);
+            ally->TakeDamage(1000);
+        } else {
+            ally->TakeDamage(1000);
+            Run(-c.tapBeforeFall);
+            EXPECT_TRUE(Button(0)->isMonsterKo()) << "dying counts as knocked out";
+            EXPECT_FALSE(Button(0)->bAction->interactable);
+            Button(0)->bAction->Click();
+        }
+        Run(1.2f);
+        EXPECT_EQ(HeldCubeId(), 1) << "the first slot not knocked out";
+        ASSERT_NE(HeldCube(), nullptr);
+        EXPECT_EQ(HeldCube()->pfMonsterToSpawn(), nullptr) << "never a cube of the fallen monster";
+        EXPECT_EQ(player()->state(), game::Player::States::Capture);
+        EXPECT_TRUE(Button(0)->isMonsterKo());
+    }
+}
+
+TEST_F(TeamWorld, ARecalledMonsterGoesBackIntoTheCubeOfItsOwnSlotWhenTwoSlotsHoldItsKind) {
+    Store("MONSTERS1", "[0,0,-1,-1,-1]");
+    Start();
+    Play();
+    Run(0.6f);
+    const engine::Ref<game::Monster> second(Release(1, {-3, 0, 6}));
+    Frame();
+    Button(1)->bAction->Click();
+    Run(0.6f);
+    EXPECT_FALSE(second) << "called back";
+    EXPECT_EQ(HeldCubeId(), 1) << "the cube of the slot it came from";
+    ASSERT_NE(HeldCube(), nullptr);
+    EXPECT_EQ(HeldCube()->pfMonsterToSpawn(), inventory()->SlotMonster(1));
 }
 
 }  // namespace
