@@ -108,11 +108,13 @@ TEST(CommandLine, AWindowWithNoDisplayIsRefusedWithTheHeadlessHint) {
     EXPECT_FALSE(Contains(r.err, "XDG_RUNTIME_DIR"))
         << "the display libraries' own complaints are for the debug log";
 
-    // Whoever names an invisible driver on purpose gets it.
+    // Whoever names an invisible driver on purpose gets it. (The GL driver keeps a few
+    // allocations to the end of the process, which the sanitizer build would call our leaks.)
     e2e::ChildProcess chosen({"--seconds", "0.1", "--data-dir", data.string()},
                              {{"DISPLAY", std::nullopt},
                               {"WAYLAND_DISPLAY", std::nullopt},
-                              {"SDL_VIDEODRIVER", "offscreen"}});
+                              {"SDL_VIDEODRIVER", "offscreen"},
+                              {"ASAN_OPTIONS", "detect_leaks=0"}});
     const e2e::Result offscreen = chosen.Wait(60);
     EXPECT_EQ(offscreen.exitCode, 0) << offscreen.err;
     std::filesystem::remove_all(data);
