@@ -1,17 +1,18 @@
 #include "app/Runner.h"
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <iostream>
+#include <limits>
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 
 #include "app/BenchLevel.h"
+#include "app/FlagChecks.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "app/StopRequest.h"
 #include "engine/setup/EngineComponents.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Random.h"
@@ -28,11 +29,10 @@
 namespace app {
 namespace {
 
-std::atomic<bool> stopRequested{false};
-
-void OnSignal(int) {
-    stopRequested = true;
-}
+// The longest run --seconds asks for: a day of game time, as for a script's wait.
+constexpr double MAX_RUN_SECONDS = 86400;
+// Frame times are kept in memory: a million frames (hours of play) is plenty for a median.
+constexpr int MAX_BENCH_FRAMES = 1000000;
 
 void SetUpLogging(const std::string& level) {
     // Logs go to standard error so that standard output stays for machine-readable output.
@@ -62,7 +62,7 @@ void PlayWindowed(const Options& options, engine::Window& window, engine::FrameR
     bool benchStarted = false;
     auto last = Clock::now();
     scene.Tick(1.f / 60.f);
-    while (!stopRequested && !window.quitRequested() && !scene.quitting()) {
+    while (!StopRequested() && !window.quitRequested() && !scene.quitting()) {
         if (options.seconds && scene.time().time >= *options.seconds - 1e-6) break;
         if (options.benchFrames && !benchStarted) {
             StartBenchLevel(scene);
@@ -92,11 +92,12 @@ int Main(int argc, char** argv) {
     cli.set_version_flag("--version", std::string("cubetamer ") + CUBETAMER_VERSION);
     cli.add_flag("--headless", options.headless, "No window: fixed 1/60 s frames, silent audio");
     cli.add_option("--seconds", options.seconds, "Stop after this many seconds of game time")
-        ->check(CLI::NonNegativeNumber);
+        ->check(NumberIn(0, MAX_RUN_SECONDS));
     cli.add_option("--data-dir", options.dataDir,
                    "Folder of the stored progress (default $XDG_DATA_HOME/cubetamer or "
                    "~/.local/share/cubetamer)");
-    cli.add_option("--seed", options.seed, "Seed of the random source, to repeat a run");
+    cli.add_option("--seed", options.seed, "Seed of the random source, to repeat a run")
+        ->check(WholeIn<uint64_t>(0, std::numeric_limits<uint64_t>::max()));
     cli.add_option("--assets", options.assets, "Content root holding Resources/ and Scenes/")
         ->check(CLI::ExistingDirectory);
     cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off")
@@ -107,17 +108,37 @@ int Main(int argc, char** argv) {
     cli.add_option("--size", size, "Window size in pixels, WxH (default 540x1170)");
     cli.add_option("--screenshot", options.screenshot, "Windowed: save the last frame as a PNG file");
     cli.add_option("--bench-frames", options.benchFrames,
-                   "Windowed: play N frames of a level, then print the median and 95th-percentile frame time")
-        ->check(CLI::PositiveNumber);
+                   "Windowed: play N frames of a level, then print the median and 95th-percentile "
+                   "frame time")
+        ->check(WholeIn(1, MAX_BENCH_FRAMES));
     cli.add_flag("--check-content", options.checkContent,
                  "Load every template and scene, report what is broken, and exit");
-    CLI11_PARSE(cli, argc, argv);
-    if (!size.empty() && !engine::ParseWindowSize(size, options.width, options.height)) {
-        std::cerr << "--size: '" << size << "' is not WIDTHxHEIGHT in pixels (e.g. 540x1170)\n";
-        return EXIT_SCRIPT;
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help and --version end here too, with 0; a wrong command line has one code.
+        return cli.exit(e) == 0 ? EXIT_OK : EXIT_SCRIPT;
+    }
+    if (!size.empty()) {
+        switch (engine::ParseWindowSize(size, options.width, options.height)) {
+            case engine::WindowSizeParse::Ok:
+                break;
+            case engine::WindowSizeParse::NotASize:
+                std::cerr << "--size: '" << size
+                          << "' is not WIDTHxHEIGHT in pixels (e.g. 540x1170)\n";
+                return EXIT_SCRIPT;
+            case engine::WindowSizeParse::TooLarge:
+                std::cerr << "--size: '" << size << "' is too large: at most "
+                          << engine::MAX_WINDOW_SIDE << " pixels a side\n";
+                return EXIT_SCRIPT;
+        }
     }
     if (options.headless && (options.screenshot || options.benchFrames)) {
         std::cerr << "--screenshot and --bench-frames need the window (drop --headless)\n";
+        return EXIT_SCRIPT;
+    }
+    if (options.screenshot && !CanWriteFile(*options.screenshot)) {
+        std::cerr << "--screenshot: cannot write '" << options.screenshot->string() << "'\n";
         return EXIT_SCRIPT;
     }
     return Run(options);
@@ -160,8 +181,7 @@ int Run(const Options& options) {
     engine::Services::SetAnalytics(&analytics);
     spdlog::info("data folder: {}", dataDir.string());
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    InstallStopHandlers();
 
     int code = EXIT_OK;
     std::unique_ptr<engine::Window> window;
@@ -195,19 +215,28 @@ int Run(const Options& options) {
                         return ok;
                     };
                 }
-                ScriptRunner(scene, std::move(script), options.script->string(), std::cout, display).Run();
+                const auto stop = [&] {
+                    return StopRequested() || (window && window->quitRequested());
+                };
+                ScriptRunner(scene, std::move(script), options.script->string(), std::cout, display,
+                             stop)
+                    .Run();
             } else if (window) {
                 PlayWindowed(options, *window, *renderer, scene);
             } else {
                 const float frame = 1.f / 60.f;
-                while (!stopRequested) {
+                while (!StopRequested()) {
                     if (options.seconds && scene.time().time >= *options.seconds - 1e-6) break;
                     scene.Tick(frame);
                 }
             }
             if (window && options.screenshot) {
                 renderer->Render(scene, window->drawableSize());
-                if (!window->SaveScreenshot(*options.screenshot)) code = EXIT_CONTENT;
+                if (!window->SaveScreenshot(*options.screenshot)) {
+                    std::cerr << "error: --screenshot: cannot write '"
+                              << options.screenshot->string() << "'\n";
+                    code = EXIT_SCRIPT;
+                }
             }
         } catch (const engine::ContentError& e) {
             std::cerr << "error: " << e.what() << "\n";
@@ -224,6 +253,10 @@ int Run(const Options& options) {
     prefs.Save();
     engine::Services::SetAnalytics(nullptr);
     engine::Services::SetPrefs(nullptr);
+    if (code == EXIT_OK && StopRequested()) {
+        spdlog::info("stopped by signal {}", StopSignal());
+        code = StopExitCode();
+    }
     return code;
 }
 

@@ -23,10 +23,10 @@ struct Options {
     std::optional<int> benchFrames;                // play this many frames and print frame times
 };
 
-// Exit codes.
+// Exit codes. A run stopped by SIGINT or SIGTERM exits 128 + the signal (app/StopRequest.h).
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_CONTENT = 1;  // broken content or a failure while running
-constexpr int EXIT_SCRIPT = 2;   // a wrong script line
+constexpr int EXIT_SCRIPT = 2;   // a wrong command line or script line, an unwritable file
 constexpr int EXIT_WINDOW = 3;   // no window could be opened
 
 int Main(int argc, char** argv);

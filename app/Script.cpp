@@ -1,7 +1,11 @@
 #include "app/Script.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace app {
@@ -18,16 +22,37 @@ constexpr Grammar COMMANDS[] = {
     {"quit", 0, 0}, {"point-at", 1, 1},
 };
 
+// The whole word as a number; infinities (a word such as 1e400 or inf) are left to the range
+// checks, which name the range.
 double Number(const std::string& text, const std::string& where) {
-    size_t used = 0;
-    double value = 0;
-    try {
-        value = std::stod(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != text.size() || !std::isfinite(value))
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || std::isnan(value))
         throw ScriptError(where + ": '" + text + "' is not a number");
+    return value;
+}
+
+std::string Shown(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
+// A number of `what` within [low, high].
+double InRange(const std::string& text, const std::string& where, const std::string& what,
+               double low, double high) {
+    const double value = Number(text, where);
+    if (!(value >= low && value <= high))
+        throw ScriptError(where + ": '" + text + "' is out of range: " + what + " from " +
+                          Shown(low) + " to " + Shown(high));
+    return value;
+}
+
+double Whole(const std::string& text, const std::string& where, const std::string& what, double low,
+             double high) {
+    const double value = InRange(text, where, what, low, high);
+    if (value != std::floor(value))
+        throw ScriptError(where + ": '" + text + "' is not a whole number");
     return value;
 }
 
@@ -59,25 +84,25 @@ std::vector<ScriptCommand> ParseScriptText(const std::string& text, const std::s
                               (g->maxArgs != g->minArgs ? " to " + std::to_string(g->maxArgs) : "") +
                               " argument(s), got " + std::to_string(n));
         }
-        if (cmd.name == "wait" || cmd.name == "frames") {
-            cmd.a = Number(cmd.args[0], where);
-            if (cmd.a < 0) throw ScriptError(where + ": '" + cmd.args[0] + "' must not be negative");
-            if (cmd.name == "frames" && cmd.a != std::floor(cmd.a))
-                throw ScriptError(where + ": '" + cmd.args[0] + "' is not a whole number of frames");
+        if (cmd.name == "wait") {
+            cmd.a = InRange(cmd.args[0], where, "seconds", 0, SCRIPT_MAX_SECONDS);
+        } else if (cmd.name == "frames") {
+            cmd.a = Whole(cmd.args[0], where, "frames", 0, SCRIPT_MAX_FRAMES);
         } else if (cmd.name == "down" || cmd.name == "move" || cmd.name == "drag") {
-            cmd.a = Number(cmd.args[0], where);
-            cmd.b = Number(cmd.args[1], where);
-            cmd.c = cmd.args.size() > 2 ? Number(cmd.args[2], where) : 0.25;
-            if (cmd.c < 0) throw ScriptError(where + ": a drag cannot take negative time");
+            cmd.a = InRange(cmd.args[0], where, "pixels", -SCRIPT_MAX_PIXELS, SCRIPT_MAX_PIXELS);
+            cmd.b = InRange(cmd.args[1], where, "pixels", -SCRIPT_MAX_PIXELS, SCRIPT_MAX_PIXELS);
+            cmd.c = cmd.args.size() > 2
+                        ? InRange(cmd.args[2], where, "seconds", 0, SCRIPT_MAX_SECONDS)
+                        : 0.25;
         } else if (cmd.name == "set-pref") {
             const std::string& type = cmd.args[1];
             if (type == "int") {
-                const double v = Number(cmd.args[2], where);
-                if (v != std::floor(v) || std::abs(v) > 2147483647.0)
-                    throw ScriptError(where + ": '" + cmd.args[2] + "' is not a whole number");
-                cmd.a = v;
+                cmd.a = Whole(cmd.args[2], where, "an int", std::numeric_limits<int32_t>::min(),
+                              std::numeric_limits<int32_t>::max());
             } else if (type == "float") {
-                cmd.a = Number(cmd.args[2], where);
+                // The store keeps single precision: anything larger would be stored as infinity.
+                const double most = std::numeric_limits<float>::max();
+                cmd.a = InRange(cmd.args[2], where, "a float", -most, most);
             } else if (type != "string") {
                 throw ScriptError(where + ": unknown value type '" + type + "' (int, float or string)");
             }

@@ -22,15 +22,16 @@ constexpr int FINGER = 0;
 }  // namespace
 
 ScriptRunner::ScriptRunner(engine::Scene& scene, std::vector<ScriptCommand> commands, std::string label,
-                           std::ostream& out, Display display)
+                           std::ostream& out, Display display, std::function<bool()> stop)
     : _scene(scene), _commands(std::move(commands)), _label(std::move(label)), _out(out),
-      _display(std::move(display)) {}
+      _display(std::move(display)), _stop(std::move(stop)) {}
 
 std::string ScriptRunner::Where(const ScriptCommand& cmd) const {
     return _label + ":" + std::to_string(cmd.line);
 }
 
 void ScriptRunner::Frame() {
+    if (_stop && _stop()) throw Stopped{};
     _scene.Tick(FRAME);
     if (_display.present) _display.present();
 }
@@ -140,60 +141,71 @@ void ScriptRunner::PointAt(const ScriptCommand& cmd) {
                       std::to_string(e.x) + ", " + std::to_string(e.y) + " degrees)");
 }
 
-void ScriptRunner::Run() {
-    // The script begins once the game has started (its first frame ran), as a player would.
-    Frame();
-    for (const ScriptCommand& cmd : _commands) {
-        if (cmd.name == "wait") {
-            // Whole frames: a run repeats exactly whatever the clock's rounding.
-            const long frames = std::lround(cmd.a / FRAME);
-            for (long i = 0; i < frames && !_scene.quitting(); ++i) Frame();
-        } else if (cmd.name == "frames") {
-            for (long i = 0; i < static_cast<long>(cmd.a); ++i) Frame();
-        } else if (cmd.name == "tap") {
-            Tap(cmd);
-        } else if (cmd.name == "down") {
-            _finger = {float(cmd.a), float(cmd.b)};
-            _fingerDown = true;
-            engine::Input::Down(FINGER, _finger.x, _finger.y);
-        } else if (cmd.name == "move") {
-            if (!_fingerDown) throw ScriptError(Where(cmd) + ": 'move' needs the finger down first");
-            _finger = {float(cmd.a), float(cmd.b)};
-            engine::Input::Move(FINGER, _finger.x, _finger.y);
-        } else if (cmd.name == "up") {
-            if (!_fingerDown) throw ScriptError(Where(cmd) + ": 'up' needs the finger down first");
-            _fingerDown = false;
-            engine::Input::Up(FINGER, _finger.x, _finger.y);
-        } else if (cmd.name == "drag") {
-            if (!_fingerDown) throw ScriptError(Where(cmd) + ": 'drag' needs the finger down first");
-            const int steps = std::max(1, static_cast<int>(std::lround(cmd.c / FRAME)));
-            const glm::vec2 step(float(cmd.a) / steps, float(cmd.b) / steps);
-            for (int i = 0; i < steps; ++i) {
-                _finger += step;
-                engine::Input::Move(FINGER, _finger.x, _finger.y);
-                Frame();
-            }
-        } else if (cmd.name == "point-at") {
-            PointAt(cmd);
-        } else if (cmd.name == "set-pref") {
-            engine::PrefsStore& prefs = engine::Services::Prefs();
-            if (cmd.args[1] == "int")
-                prefs.SetInt(cmd.args[0], static_cast<int>(cmd.a));
-            else if (cmd.args[1] == "float")
-                prefs.SetFloat(cmd.args[0], static_cast<float>(cmd.a));
-            else
-                prefs.SetString(cmd.args[0], cmd.args[2]);
-        } else if (cmd.name == "dump") {
-            _out << DumpState(_scene).dump() << std::endl;
-        } else if (cmd.name == "screenshot") {
-            if (!_display.screenshot)
-                spdlog::warn("{}: screenshot is for windowed runs; ignored", Where(cmd));
-            else if (!_display.screenshot(cmd.args[0]))
-                throw ScriptError(Where(cmd) + ": cannot write the screenshot '" + cmd.args[0] + "'");
-        } else if (cmd.name == "quit") {
-            return;
+ScriptRunner::Outcome ScriptRunner::Run() {
+    try {
+        // The script begins once the game has started (its first frame ran), as a player would.
+        Frame();
+        for (const ScriptCommand& cmd : _commands) {
+            if (_stop && _stop()) return Outcome::Stopped;
+            if (!RunCommand(cmd)) return Outcome::Quit;
         }
+    } catch (const Stopped&) {
+        return Outcome::Stopped;
     }
+    return Outcome::Finished;
+}
+
+bool ScriptRunner::RunCommand(const ScriptCommand& cmd) {
+    if (cmd.name == "wait") {
+        // Whole frames: a run repeats exactly whatever the clock's rounding.
+        const long frames = std::lround(cmd.a / FRAME);
+        for (long i = 0; i < frames && !_scene.quitting(); ++i) Frame();
+    } else if (cmd.name == "frames") {
+        for (long i = 0; i < static_cast<long>(cmd.a); ++i) Frame();
+    } else if (cmd.name == "tap") {
+        Tap(cmd);
+    } else if (cmd.name == "down") {
+        _finger = {float(cmd.a), float(cmd.b)};
+        _fingerDown = true;
+        engine::Input::Down(FINGER, _finger.x, _finger.y);
+    } else if (cmd.name == "move") {
+        if (!_fingerDown) throw ScriptError(Where(cmd) + ": 'move' needs the finger down first");
+        _finger = {float(cmd.a), float(cmd.b)};
+        engine::Input::Move(FINGER, _finger.x, _finger.y);
+    } else if (cmd.name == "up") {
+        if (!_fingerDown) throw ScriptError(Where(cmd) + ": 'up' needs the finger down first");
+        _fingerDown = false;
+        engine::Input::Up(FINGER, _finger.x, _finger.y);
+    } else if (cmd.name == "drag") {
+        if (!_fingerDown) throw ScriptError(Where(cmd) + ": 'drag' needs the finger down first");
+        const int steps = std::max(1, static_cast<int>(std::lround(cmd.c / FRAME)));
+        const glm::vec2 step(float(cmd.a) / steps, float(cmd.b) / steps);
+        for (int i = 0; i < steps; ++i) {
+            _finger += step;
+            engine::Input::Move(FINGER, _finger.x, _finger.y);
+            Frame();
+        }
+    } else if (cmd.name == "point-at") {
+        PointAt(cmd);
+    } else if (cmd.name == "set-pref") {
+        engine::PrefsStore& prefs = engine::Services::Prefs();
+        if (cmd.args[1] == "int")
+            prefs.SetInt(cmd.args[0], static_cast<int>(cmd.a));
+        else if (cmd.args[1] == "float")
+            prefs.SetFloat(cmd.args[0], static_cast<float>(cmd.a));
+        else
+            prefs.SetString(cmd.args[0], cmd.args[2]);
+    } else if (cmd.name == "dump") {
+        _out << DumpState(_scene).dump() << std::endl;
+    } else if (cmd.name == "screenshot") {
+        if (!_display.screenshot)
+            spdlog::warn("{}: screenshot is for windowed runs; ignored", Where(cmd));
+        else if (!_display.screenshot(cmd.args[0]))
+            throw ScriptError(Where(cmd) + ": cannot write the screenshot '" + cmd.args[0] + "'");
+    } else if (cmd.name == "quit") {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace app

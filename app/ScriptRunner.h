@@ -1,6 +1,7 @@
 // ScriptRunner: plays a parsed script against the running scene, frame by frame, through the
 // same touch input a finger uses. A command that cannot be carried out (no such button) throws
-// ScriptError naming the script line.
+// ScriptError naming the script line. Before every frame it asks whether the run is to stop (a
+// signal, the window's close button) and, if so, ends the script there.
 #pragma once
 
 #include <functional>
@@ -26,13 +27,22 @@ public:
         std::function<bool(const std::string& file)> screenshot;  // the frame just drawn
     };
 
+    enum class Outcome {
+        Finished,  // every command ran
+        Quit,      // a `quit` line
+        Stopped,   // `stop` answered true
+    };
+
     ScriptRunner(engine::Scene& scene, std::vector<ScriptCommand> commands, std::string label,
-                 std::ostream& out, Display display = {});
-    // Runs every command; false when the script asked to quit before its end.
-    void Run();
+                 std::ostream& out, Display display = {}, std::function<bool()> stop = {});
+    Outcome Run();
 
 private:
+    struct Stopped {};  // thrown by Frame when the run is to stop, caught by Run
+
     void Frame();
+    // False for `quit`.
+    bool RunCommand(const ScriptCommand& cmd);
     void Tap(const ScriptCommand& cmd);
     void PointAt(const ScriptCommand& cmd);
     std::string Where(const ScriptCommand& cmd) const;
@@ -42,6 +52,7 @@ private:
     std::string _label;
     std::ostream& _out;
     Display _display;
+    std::function<bool()> _stop;
     glm::vec2 _finger{0.f};
     bool _fingerDown = false;
 };

@@ -10,7 +10,6 @@
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
 #include "game/core/Map.h"
-#include "game/core/ResourcesManager.h"
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
 #include "game/monsters/AMonsterBehaviour.h"
@@ -42,9 +41,10 @@ nlohmann::json DumpState(engine::Scene& scene) {
     out["mapKind"] = nullptr;
     if (g && g->map()) {
         out["mapKind"] = std::string(g->map()->typeName());
-        game::Map* chosen = MVBehaviour::RESOURCESMANAGER ? MVBehaviour::RESOURCESMANAGER->mapLast() : nullptr;
+        // The map being played; the catalogue's remembered choice is cleared by a win.
+        game::Map* made = g->mapTemplate();
         engine::AssetDatabase* db = engine::AssetDatabase::Current();
-        if (chosen && db) out["map"] = db->PathOf(chosen->gameObject());
+        if (made && db) out["map"] = db->PathOf(made->gameObject());
     }
 
     auto vec = [](const glm::vec3& v) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/audio/AudioDecoder.h"
+#include "engine/platform/StderrCapture.h"
 
 namespace engine {
 namespace {
@@ -76,8 +77,12 @@ void AudioDevice::Open() {
         spdlog::info("audio: sound is off (CUBETAMER_AUDIO=off)");
         return;
     }
+    // Where there is no sound card the sound libraries print their failed attempts (ALSA's
+    // missing card, OpenAL Soft's "(EE)"): expected here, so they go to the debug log.
+    StderrCapture quiet;
     // With ALSOFT_DRIVERS=null the default device already is the silent one.
-    if ((_device = alcOpenDevice(nullptr)) && MakeContext(nullptr)) {
+    const bool defaultOpened = (_device = alcOpenDevice(nullptr)) && MakeContext(nullptr);
+    if (defaultOpened) {
         // OpenAL Soft answers its own name for ALC_DEVICE_SPECIFIER; the full name tells outputs
         // apart.
         const ALCchar* name = alcGetString(Dev(_device), ALC_ALL_DEVICES_SPECIFIER);
@@ -103,11 +108,21 @@ void AudioDevice::Open() {
             _loopbackRate = LOOPBACK_RATE;
         }
     }
-    if (_output == Output::None) {
-        spdlog::warn("audio: no OpenAL device could be opened; sound is off for this run");
-        return;
+    quiet.FinishToLog("audio");
+    switch (_output) {
+        case Output::None:
+            spdlog::warn("audio: no OpenAL device could be opened; sound is off for this run");
+            break;
+        case Output::Speakers:
+            spdlog::info("audio: output on '{}'", _name);
+            break;
+        case Output::Silent:
+        case Output::Loopback:
+            spdlog::info("audio: no sound output ({}); the game plays silently",
+                         !defaultOpened ? "no sound device could be opened"
+                                        : "the silent device was asked for");
+            break;
     }
-    spdlog::info("audio: output on '{}'", _name);
 }
 
 void AudioDevice::Advance(float seconds) {

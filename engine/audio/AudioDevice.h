@@ -1,7 +1,9 @@
 // AudioDevice: the process's one OpenAL device and context, opened on first use. It tries, in
 // order, the default output, OpenAL Soft's silent "No Output" device, then a loopback device
-// that this class mixes itself; if all fail, sound is off for the run: one log line, and every
-// audio call that needs OpenAL quietly does nothing. Lacking sound hardware is never an error.
+// that this class mixes itself; if all fail, sound is off for the run, and every audio call that
+// needs OpenAL quietly does nothing. Lacking sound hardware is never an error: one log line says
+// which output was found (or that there is none), and what the sound libraries print about the
+// devices they could not open goes to the debug log.
 // CUBETAMER_AUDIO=off in the environment turns sound off on purpose.
 //
 // Buffers and sources are created and deleted through it (clips and audio sources hold their

@@ -1,6 +1,7 @@
 #include "engine/render/Window.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/input/TouchInput.h"
+#include "engine/platform/StderrCapture.h"
 
 namespace engine {
 namespace {
@@ -18,9 +20,27 @@ constexpr int MOUSE_FINGER = 0;
 constexpr int TOUCH_FINGER_BASE = 1000;
 }  // namespace
 
+bool IsInvisibleVideoDriver(const std::string& driver) {
+    return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
 Window::Window(const std::string& title, int width, int height) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    // SDL tries each display system in turn; the ones that are not running say so on standard
+    // error (Wayland's "XDG_RUNTIME_DIR is invalid"), which is for the debug log.
+    StderrCapture quiet;
+    const int initialised = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    quiet.FinishToLog("window");
+    if (initialised != 0)
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    // With no display SDL falls back to drivers that draw into memory: the game would run
+    // unseen and for ever. Only someone who names such a driver on purpose gets one.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (!std::getenv("SDL_VIDEODRIVER") && IsInvisibleVideoDriver(name)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("cannot open a window: no display (SDL found only its '" + name +
+                                 "' driver)");
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -171,19 +191,26 @@ bool Window::SaveScreenshot(const std::filesystem::path& file) const {
     return true;
 }
 
-bool ParseWindowSize(const std::string& text, int& width, int& height) {
+WindowSizeParse ParseWindowSize(const std::string& text, int& width, int& height) {
     const size_t x = text.find_first_of("xX");
-    if (x == std::string::npos) return false;
-    int w = 0, h = 0;
+    if (x == std::string::npos) return WindowSizeParse::NotASize;
+    // Wider than int, so that a side of many digits is too large rather than not a number.
+    long long w = 0, h = 0;
     const char* begin = text.data();
     auto r1 = std::from_chars(begin, begin + x, w);
     auto r2 = std::from_chars(begin + x + 1, begin + text.size(), h);
-    if (r1.ec != std::errc() || r1.ptr != begin + x || r2.ec != std::errc() || r2.ptr != begin + text.size())
-        return false;
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
-    width = w;
-    height = h;
-    return true;
+    const auto whole = [](std::from_chars_result r, const char* end) {
+        return (r.ec == std::errc() || r.ec == std::errc::result_out_of_range) && r.ptr == end;
+    };
+    if (!whole(r1, begin + x) || !whole(r2, begin + text.size())) return WindowSizeParse::NotASize;
+    if (r1.ec == std::errc::result_out_of_range || r2.ec == std::errc::result_out_of_range)
+        return text[0] == '-' || text[x + 1] == '-' ? WindowSizeParse::NotASize
+                                                    : WindowSizeParse::TooLarge;
+    if (w <= 0 || h <= 0) return WindowSizeParse::NotASize;
+    if (w > MAX_WINDOW_SIDE || h > MAX_WINDOW_SIDE) return WindowSizeParse::TooLarge;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return WindowSizeParse::Ok;
 }
 
 }  // namespace engine

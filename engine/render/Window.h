@@ -52,7 +52,19 @@ private:
     bool _mouseDown = false;
 };
 
-// Parses "WxH" (e.g. "540x1170"); false when it is not two positive whole numbers.
-bool ParseWindowSize(const std::string& text, int& width, int& height);
+// True for SDL's video drivers that show nothing (they draw into memory or nowhere).
+bool IsInvisibleVideoDriver(const std::string& driver);
+
+// The largest window side in pixels --size accepts (what OpenGL 3.3 drivers commonly allow for a
+// framebuffer).
+constexpr int MAX_WINDOW_SIDE = 16384;
+
+enum class WindowSizeParse {
+    Ok,
+    NotASize,  // not two positive whole numbers WxH
+    TooLarge,  // a side over MAX_WINDOW_SIDE
+};
+// Parses "WxH" (e.g. "540x1170"); `width` and `height` are set only when it answers Ok.
+WindowSizeParse ParseWindowSize(const std::string& text, int& width, int& height);
 
 }  // namespace engine

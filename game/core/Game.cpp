@@ -32,6 +32,10 @@ Map* Game::map() const {
     return _map.Get();
 }
 
+Map* Game::mapTemplate() const {
+    return _mapTemplate.Get();
+}
+
 void Game::Start() {
     if (Game* game = GAME.Get()) game->SetState(States::Home);
 }
@@ -80,6 +84,7 @@ void Game::Reset() {
     ResetTrash();
     Map* chosen = RESOURCESMANAGER ? RESOURCESMANAGER->GetMap() : nullptr;
     _map = engine::Ref<Map>(chosen ? engine::Instantiate(chosen, transform()) : nullptr);
+    _mapTemplate = engine::Ref<Map>(chosen);
 }
 
 void Game::ResetTrash() {

@@ -52,6 +52,8 @@ public:
     StateEvent& onStateChange() { return _onStateChange; }
 
     Map* map() const;
+    // The template map() was made from: the catalogue forgets its choice at a win, this does not.
+    Map* mapTemplate() const;
     engine::Transform* trash() const { return _trash.Get(); }
 
     void HideAllMenus();
@@ -64,6 +66,7 @@ private:
     States _state = States::None;
     StateEvent _onStateChange;
     engine::Ref<Map> _map;
+    engine::Ref<Map> _mapTemplate;
     engine::Ref<engine::Transform> _trash;
 };
 

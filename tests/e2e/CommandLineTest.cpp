@@ -2,6 +2,11 @@
 // says about broken content.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <fstream>
+
+#include "tests/e2e/ChildProcess.h"
 #include "tests/e2e/RunBinary.h"
 
 namespace {
@@ -40,11 +45,100 @@ TEST(CommandLine, HelpVersionAndUnknownFlags) {
     EXPECT_TRUE(Contains(version.out, "cubetamer ")) << version.out;
 
     const auto bad = e2e::Run({"--no-such-flag"});
-    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(Contains(bad.err + bad.out, "--no-such-flag")) << bad.err;
 
     const auto badNumber = e2e::Run({"--headless", "--seconds", "soon"});
-    EXPECT_NE(badNumber.exitCode, 0);
+    EXPECT_EQ(badNumber.exitCode, 2);
+}
+
+TEST(CommandLine, NumbersOutOfRangeAndUnwritableFilesAreWrongCommandLines) {
+    const auto dir = e2e::TempDir("flags");
+    // A folder cannot be made below a file, whoever runs the test.
+    std::ofstream(dir / "file") << "x";
+    const std::string unwritable = (dir / "file" / "shot.png").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {{"--headless", "--seconds", "-1"}, "--seconds: '-1' is out of range (0 to 86400)"},
+        {{"--headless", "--seconds", "1e400"}, "--seconds: '1e400' is out of range (0 to 86400)"},
+        {{"--headless", "--seconds", "nan"}, "--seconds: 'nan' is not a number"},
+        {{"--headless", "--seed", "-1"},
+         "--seed: '-1' is out of range (0 to 18446744073709551615)"},
+        {{"--headless", "--seed", "18446744073709551616"},
+         "--seed: '18446744073709551616' is out of range"},
+        {{"--bench-frames", "0"}, "--bench-frames: '0' is out of range (1 to 1000000)"},
+        {{"--bench-frames", "3000000000"},
+         "--bench-frames: '3000000000' is out of range (1 to 1000000)"},
+        {{"--bench-frames", "2.5"}, "--bench-frames: '2.5' is not a whole number"},
+        {{"--size", "20000x1170"},
+         "--size: '20000x1170' is too large: at most 16384 pixels a side"},
+        {{"--size", "540x99999999999999999999"}, "is too large: at most 16384 pixels a side"},
+        {{"--seconds", "1", "--screenshot", unwritable},
+         "--screenshot: cannot write '" + unwritable + "'"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", (dir / "data").string()});
+        // A deadline: a number let through could make a run without an end.
+        e2e::ChildProcess game(args);
+        const e2e::Result r = game.Wait(30);
+        EXPECT_EQ(r.exitCode, 2) << c.args.back() << ": " << r.err;
+        EXPECT_TRUE(Contains(r.err, c.said)) << r.err;
+        EXPECT_LT(std::count(r.err.begin(), r.err.end(), '\n'), 3) << "a short message: " << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "nothing was started";
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, AWindowWithNoDisplayIsRefusedWithTheHeadlessHint) {
+    const auto data = e2e::TempDir("data");
+    // Without a display SDL would draw into memory, and the run would go on unseen.
+    e2e::ChildProcess game({"--seconds", "1", "--data-dir", data.string()},
+                           {{"DISPLAY", std::nullopt},
+                            {"WAYLAND_DISPLAY", std::nullopt},
+                            {"SDL_VIDEODRIVER", std::nullopt},
+                            {"XDG_RUNTIME_DIR", std::nullopt}});
+    const e2e::Result r = game.Wait(30);
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_TRUE(Contains(r.err, "no display")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "use --headless")) << r.err;
+    EXPECT_FALSE(Contains(r.err, "XDG_RUNTIME_DIR"))
+        << "the display libraries' own complaints are for the debug log";
+
+    // Whoever names an invisible driver on purpose gets it. (The GL driver keeps a few
+    // allocations to the end of the process, which the sanitizer build would call our leaks.)
+    e2e::ChildProcess chosen({"--seconds", "0.1", "--data-dir", data.string()},
+                             {{"DISPLAY", std::nullopt},
+                              {"WAYLAND_DISPLAY", std::nullopt},
+                              {"SDL_VIDEODRIVER", "offscreen"},
+                              {"ASAN_OPTIONS", "detect_leaks=0"}});
+    const e2e::Result offscreen = chosen.Wait(60);
+    EXPECT_EQ(offscreen.exitCode, 0) << offscreen.err;
+    std::filesystem::remove_all(data);
+}
+
+TEST(CommandLine, AMachineWithoutSoundSaysSoInOneLine) {
+    const auto data = e2e::TempDir("data");
+    // The drivers a desktop run tries, on whatever this machine has: with no sound card ALSA and
+    // OpenAL Soft print their failed attempts unless they are kept for the debug log.
+    e2e::ChildProcess game({"--headless", "--seconds", "0.1", "--data-dir", data.string()},
+                           {{"ALSOFT_DRIVERS", "pulse,alsa"}, {"ALSOFT_LOGLEVEL", std::nullopt}});
+    const e2e::Result r = game.Wait(30);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(Contains(r.err, "ALSA lib")) << r.err;
+    EXPECT_FALSE(Contains(r.err, "AL lib")) << r.err;
+    size_t audioLines = 0;
+    for (size_t at = r.err.find("[info] audio: "); at != std::string::npos;
+         at = r.err.find("[info] audio: ", at + 1))
+        ++audioLines;
+    EXPECT_EQ(audioLines, 1u) << r.err;
+    EXPECT_TRUE(Contains(r.err, "[info] audio: output on '") ||
+                Contains(r.err, "[info] audio: no sound output ("))
+        << r.err;
+    std::filesystem::remove_all(data);
 }
 
 TEST(CommandLine, WindowFlagsAreCheckedBeforeAnyWindowOpens) {

@@ -83,6 +83,8 @@ TEST(ScriptedPlay, AMapOfEmptyStepsIsWonAndTheNextLevelFollows) {
     const auto& won = p.dumps[0];
     EXPECT_EQ(won["state"], "Win");
     EXPECT_EQ(won["level"], 2);
+    EXPECT_EQ(won["map"], "Maps/Map0") << "the map just won is still the map shown";
+    EXPECT_EQ(won["mapKind"], "Map");
     EXPECT_EQ(won["step"], 1);
     EXPECT_EQ(won["screens"], nlohmann::json::array({"TeamPanel", "MenuWin"}));
     EXPECT_NE(std::find(won["sounds"].begin(), won["sounds"].end(), "Win"), won["sounds"].end()) << won.dump();
@@ -141,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"missing_argument", "\nframes\n", "play.txt:2: 'frames' takes 1 argument(s), got 0"},
                       BadScript{"unknown_button", "wait 0.1\ntap bFly\n", "play.txt:2: no shown button 'bFly'"},
                       BadScript{"hidden_button", "tap bNext\n", "play.txt:1: no shown button 'bNext'"},
+                      BadScript{"wait_out_of_range", "wait 1e308\n", "play.txt:1: '1e308' is out of range"},
+                      BadScript{"frames_out_of_range", "frames 1e19\n", "play.txt:1: '1e19' is out of range"},
                       BadScript{"bad_pref_type", "set-pref LEVEL1 long 3\n", "play.txt:1: unknown value type 'long'"},
                       BadScript{"unknown_target", "wait 0.1\npoint-at Nobody\n", "play.txt:2: no object 'Nobody' to point at"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,33 @@
+#include "app/FlagChecks.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+namespace app {
+
+CLI::Validator NumberIn(double low, double high) {
+    const std::string range = Shown(low) + " to " + Shown(high);
+    return CLI::Validator(
+        [low, high, range](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size() || std::isnan(value))
+                return "'" + text + "' is not a number";
+            if (value < low || value > high)
+                return "'" + text + "' is out of range (" + range + ")";
+            return {};
+        },
+        "[" + Shown(low) + ", " + Shown(high) + "]");
+}
+
+bool CanWriteFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(file, ec);
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (!std::ofstream(file, std::ios::app | std::ios::binary)) return false;
+    if (!existed) std::filesystem::remove(file, ec);
+    return true;
+}
+
+}  // namespace app
