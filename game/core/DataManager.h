@@ -24,7 +24,10 @@ public:
 
     DataManager() : ADataManager("", 1) {}
 
+    // The stored level, at least DEFAULT_LEVEL: a stored value below it (reported once) is played
+    // as the first level and left in the store until the next level is written.
     int GetLevel() const;
+    // GetLevel() + 1, written; saturates at INT_MAX.
     int NextLevel();
     int PrevLevel();
 
@@ -41,6 +44,9 @@ public:
     void SetNumCharacter(int num);
     void UnlockNumCharacter(int num);
     bool IsUnlockNumCharacter(int num);
+
+private:
+    mutable bool _reportedLowLevel = false;
 };
 
 }  // namespace game

@@ -1,6 +1,10 @@
 // The stored player data: keys, encodings and defaults are the save format.
 #include <gtest/gtest.h>
 
+#include <climits>
+
+#include "tests/support/LogCapture.h"
+
 #include "game/core/DataManager.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -61,6 +65,34 @@ TEST_F(StoredData, LevelMovesByOneAndNeverBelowOne) {
     EXPECT_EQ(data->NextLevel(), 3);
     EXPECT_EQ(data->PrevLevel(), 2);
     EXPECT_EQ(store.GetInt("LEVEL1"), 2);
+}
+
+TEST_F(StoredData, ALevelBelowOneIsPlayedAsLevelOneAndKeptUntilTheNextLevelIsWritten) {
+    for (int stored : {0, -1, -5, INT_MIN}) {
+        store.SetInt("LEVEL1", stored);
+        EXPECT_EQ(data->GetLevel(), 1) << stored;
+        EXPECT_EQ(store.GetInt("LEVEL1"), stored) << "a read writes nothing";
+        EXPECT_EQ(data->NextLevel(), 2) << stored;
+        EXPECT_EQ(store.GetInt("LEVEL1"), 2);
+    }
+    // Reported once for the component, however often the level is read.
+    auto* other = env.scene->CreateGameObject("Other")->AddComponent<DataManager>();
+    store.SetInt("LEVEL1", -3);
+    test_support::LogCapture log;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(other->GetLevel(), 1);
+    EXPECT_EQ(log.Count(spdlog::level::warn, "LEVEL1"), 1);
+    store.SetInt("LEVEL1", 0);
+    data = env.scene->CreateGameObject("Again")->AddComponent<DataManager>();
+    EXPECT_EQ(data->PrevLevel(), 1);
+    EXPECT_EQ(store.GetInt("LEVEL1"), 1);
+}
+
+TEST_F(StoredData, TheLastLevelThereIsStaysTheLast) {
+    store.SetInt("LEVEL1", INT_MAX - 1);
+    EXPECT_EQ(data->NextLevel(), INT_MAX);
+    EXPECT_EQ(data->NextLevel(), INT_MAX);
+    EXPECT_EQ(store.GetInt("LEVEL1"), INT_MAX);
+    EXPECT_EQ(data->PrevLevel(), INT_MAX - 1);
 }
 
 TEST_F(StoredData, SlotIndexWrapsAroundTheTeam) {
