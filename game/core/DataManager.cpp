@@ -48,6 +48,21 @@ void DataManager::SetMonsters(const std::vector<int>& values) {
     SetArray<int>(MONSTERS, values);
 }
 
+std::vector<int> DataManager::EmptyUnknownSlots(std::vector<int> team, int monsterCount) {
+    std::string unknown;
+    for (int& id : team) {
+        if (id == ID_NONE || (id >= 0 && id < monsterCount)) continue;
+        unknown += (unknown.empty() ? "" : ", ") + std::to_string(id);
+        id = ID_NONE;
+    }
+    if (unknown.empty()) return team;
+    KeepAside(MONSTERS);
+    spdlog::error("stored team {} names monsters the game does not have ({}; there are {}); those "
+                  "slots are empty and the stored team is kept under {}",
+                  GetKey(MONSTERS), unknown, monsterCount, BackupKey(MONSTERS));
+    return team;
+}
+
 int DataManager::GetMonster(int index) {
     const std::vector<int> team = GetMonsters();
     return team[static_cast<size_t>(index) % team.size()];

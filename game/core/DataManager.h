@@ -35,6 +35,10 @@ public:
     // five empty slots, written back.
     std::vector<int> GetMonsters();
     void SetMonsters(const std::vector<int>& values);
+    // `team` with every id that names no monster of a catalogue of `monsterCount` (ids 0 to
+    // monsterCount - 1) made an empty slot; when there is any, it is reported and the stored
+    // team is kept under the backup key as it was.
+    std::vector<int> EmptyUnknownSlots(std::vector<int> team, int monsterCount);
     int GetMonster(int index);
     void SetMonster(int index, int value);
 
