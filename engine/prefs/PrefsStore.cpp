@@ -300,11 +300,12 @@ PrefsStore::PrefsStore(const fs::path& file) : _path(file) {
 
     switch (Inspect(file, why)) {
         case Verdict::USABLE: {
-            if (OpenFile(file, why)) return;
+            int code = SQLITE_OK;
+            if (OpenFile(file, why, code)) return;
             // A store that can be read but not written is played with as it stands.
             std::string copyWhy;
             if (fs::exists(file, ec) && OpenCopy(file, copyWhy)) {
-                _notSavedReason = WhyNotWritable(file, SQLITE_READONLY, why);
+                _notSavedReason = WhyNotWritable(file, code, why);
                 spdlog::error(
                     "prefs: {} cannot be written ({}); this run plays with the progress it "
                     "holds, and progress is not saved",
@@ -327,7 +328,8 @@ PrefsStore::PrefsStore(const fs::path& file) : _path(file) {
                 break;
             }
             const std::string damage = why;
-            if (OpenFile(file, why)) {
+            int code = SQLITE_OK;
+            if (OpenFile(file, why, code)) {
                 spdlog::error(
                     "prefs: {} is {}; it was moved, untouched, to {} and a fresh store "
                     "was started",
@@ -373,19 +375,20 @@ void PrefsStore::Close() {
     _db = nullptr;
 }
 
-bool PrefsStore::OpenFile(const fs::path& file, std::string& why) {
+bool PrefsStore::OpenFile(const fs::path& file, std::string& why, int& code) {
     Close();
-    const int rc =
+    code =
         sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        why = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc);
+    if (code != SQLITE_OK) {
+        why = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(code);
         Close();
         return false;
     }
     // SQLite quietly falls back to read-only for a file it may not write; every later write
-    // would then fail, so that is no store at all.
+    // would then fail, so that is no store to write to.
     if (sqlite3_db_readonly(_db, "main") == 1) {
         why = "the file is read-only";
+        code = SQLITE_READONLY;
         Close();
         return false;
     }
@@ -409,13 +412,15 @@ bool PrefsStore::OpenFile(const fs::path& file, std::string& why) {
     sqlite3_exec(_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
 
     if (!PrepareSchema(why)) {
+        code = sqlite3_errcode(_db);
         Close();
         return false;
     }
     // A folder that takes no side files, or a disk that takes no writes, shows only at the
     // first commit: make one that changes nothing, so it shows now.
     const std::string probe = fmt::format("PRAGMA user_version={}", SCHEMA_VERSION);
-    if (sqlite3_exec(_db, probe.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    code = sqlite3_exec(_db, probe.c_str(), nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) {
         why = sqlite3_errmsg(_db);
         Close();
         return false;

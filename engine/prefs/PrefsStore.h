@@ -89,7 +89,8 @@ private:
 
     PrefsStore();  // in memory
 
-    bool OpenFile(const std::filesystem::path& file, std::string& why);
+    // `code`: the SQLite result that made it fail.
+    bool OpenFile(const std::filesystem::path& file, std::string& why, int& code);
     void OpenInMemory();
     // Opens a :memory: database holding a copy of `file`, read through a read-only connection.
     bool OpenCopy(const std::filesystem::path& file, std::string& why);

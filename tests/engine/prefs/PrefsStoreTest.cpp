@@ -471,6 +471,24 @@ TEST_F(PrefsStoreFile, AWriteAnotherWriterRefusesStopsSavingOnceAndTheRunGoesOnI
     EXPECT_EQ(RawQuery(file, "SELECT value FROM prefs WHERE key='MONSTERS1'"), "[3,-1]");
 }
 
+TEST_F(PrefsStoreFile, AStoreAnotherWriterHoldsAtOpenIsPlayedAsItStandsWithoutSaving) {
+    { PrefsStore(file).SetInt("LEVEL1", 6); }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LogCapture log;
+    PrefsStore store(file);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_FALSE(store.persistent());
+    EXPECT_EQ(store.notSavedReason(), "another program is writing to the store");
+    EXPECT_EQ(store.GetInt("LEVEL1"), 6);
+    store.SetInt("LEVEL1", 7);
+    EXPECT_EQ(store.GetInt("LEVEL1"), 7);
+    EXPECT_EQ(log.Count(spdlog::level::err), 1);
+    EXPECT_EQ(RawQuery(file, "SELECT value FROM prefs WHERE key='LEVEL1'"), "6");
+}
+
 // Writes a store as an earlier run left it, then makes the file or its folder read-only.
 struct ReadOnlyCase {
     const char* name;
