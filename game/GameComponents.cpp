@@ -3,6 +3,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "game/core/Cam.h"
 #include "game/core/DataManager.h"
+#include "game/core/SaveWarning.h"
 #include "game/core/Decors.h"
 #include "game/core/EggManager.h"
 #include "game/core/EvolutionManager.h"
@@ -56,6 +57,7 @@ void RegisterGameComponents() {
     auto& r = engine::ComponentRegistry::Instance();
     r.Register<Game>("Game");
     r.Register<DataManager>("DataManager");
+    r.Register<SaveWarning>("SaveWarning");
     r.Register<ResourcesManager>("ResourcesManager");
     r.Register<MVManager>("MVManager");
     r.Register<MVConfig>("MVConfig");
