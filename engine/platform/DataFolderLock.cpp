@@ -22,8 +22,9 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) : _file(fold
     }
     if (_fd < 0) {
         _why = std::strerror(error);
-        spdlog::warn("the data folder {} cannot be locked ({}); a second game on it would not be noticed",
-                     folder.string(), _why);
+        spdlog::warn(
+            "the data folder {} cannot be locked ({}); a second game on it would not be noticed",
+            folder.string(), _why);
         return;
     }
     if (::flock(_fd, LOCK_EX | LOCK_NB) != 0) {
@@ -35,12 +36,14 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) : _file(fold
             return;
         }
         _why = std::strerror(error);
-        spdlog::warn("the data folder {} cannot be locked ({}); a second game on it would not be noticed",
-                     folder.string(), _why);
+        spdlog::warn(
+            "the data folder {} cannot be locked ({}); a second game on it would not be noticed",
+            folder.string(), _why);
         return;
     }
     _status = Status::HELD;
-    // Who holds it, for a person looking; nobody reads it back. A read-only file keeps the old text.
+    // Who holds it, for a person looking; nobody reads it back. A read-only file keeps the old
+    // text.
     const std::string pid = std::to_string(::getpid()) + "\n";
     if (::ftruncate(_fd, 0) == 0) {
         const ssize_t written = ::pwrite(_fd, pid.data(), pid.size(), 0);

@@ -17,9 +17,9 @@ public:
     static constexpr const char* FILE_NAME = "cubetamer.lock";
 
     enum class Status {
-        HELD,              // this process holds the folder until the lock is destroyed
-        HELD_BY_ANOTHER,   // another process (or another lock in this one) holds it
-        UNAVAILABLE,       // no lock can be taken there (see why())
+        HELD,             // this process holds the folder until the lock is destroyed
+        HELD_BY_ANOTHER,  // another process (or another lock in this one) holds it
+        UNAVAILABLE,      // no lock can be taken there (see why())
     };
 
     // Tries once, without waiting. Never throws.

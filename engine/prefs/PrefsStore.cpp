@@ -117,7 +117,8 @@ sqlite3* OpenReader(const fs::path& file, std::string& why) {
         return nullptr;
     }
     sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
-    const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    const int rc =
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     const int primary = rc & 0xff;
     if (primary != SQLITE_READONLY && primary != SQLITE_CANTOPEN) return db;
     sqlite3_close(db);
@@ -377,8 +378,7 @@ void PrefsStore::Close() {
 
 bool PrefsStore::OpenFile(const fs::path& file, std::string& why, int& code) {
     Close();
-    code =
-        sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    code = sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) {
         why = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(code);
         Close();
@@ -700,10 +700,11 @@ bool PrefsStore::HoldsOtherThan(std::string_view key, ValueType type) const {
 }
 
 bool PrefsStore::CopyValue(std::string_view from, std::string_view to) {
-    return Write(COPY, to, [&](sqlite3_stmt* s) {
-               BindText(s, 1, from);
-               BindText(s, 2, to);
-           }) &&
+    return Write(COPY, to,
+                 [&](sqlite3_stmt* s) {
+                     BindText(s, 1, from);
+                     BindText(s, 2, to);
+                 }) &&
            sqlite3_changes(_db) > 0;
 }
 

@@ -67,9 +67,10 @@ void ADataManager::KeepBeforeOverwrite(const std::string& key, engine::PrefsStor
     // player had may still be read out of it, and a write would lose it.
     if (!Store().HoldsOtherThan(stored, type)) return;
     if (KeepAside(key))
-        spdlog::error("stored value {} is not of the type the game writes there; kept under {} before "
-                      "it is written over",
-                      stored, BackupKey(key));
+        spdlog::error(
+            "stored value {} is not of the type the game writes there; kept under {} before "
+            "it is written over",
+            stored, BackupKey(key));
 }
 
 void ADataManager::ReportDamaged(const std::string& key, const std::string& text) const {

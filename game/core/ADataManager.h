@@ -15,7 +15,6 @@
 #include "engine/prefs/PrefsStore.h"
 #include "game/core/MVBehaviour.h"
 
-
 namespace game {
 
 class ADataManager : public MVBehaviour {

@@ -14,8 +14,8 @@ int DataManager::GetLevel() const {
     // stored value is left alone; the next win writes level 2 over it.
     if (!_reportedLowLevel) {
         _reportedLowLevel = true;
-        spdlog::warn("stored level {} is {}, below the first level; level {} is played", GetKey(LEVEL),
-                     stored, DEFAULT_LEVEL);
+        spdlog::warn("stored level {} is {}, below the first level; level {} is played",
+                     GetKey(LEVEL), stored, DEFAULT_LEVEL);
     }
     return DEFAULT_LEVEL;
 }
@@ -57,9 +57,10 @@ std::vector<int> DataManager::EmptyUnknownSlots(std::vector<int> team, int monst
     }
     if (unknown.empty()) return team;
     KeepAside(MONSTERS);
-    spdlog::error("stored team {} names monsters the game does not have ({}; there are {}); those "
-                  "slots are empty and the stored team is kept under {}",
-                  GetKey(MONSTERS), unknown, monsterCount, BackupKey(MONSTERS));
+    spdlog::error(
+        "stored team {} names monsters the game does not have ({}; there are {}); those "
+        "slots are empty and the stored team is kept under {}",
+        GetKey(MONSTERS), unknown, monsterCount, BackupKey(MONSTERS));
     return team;
 }
 

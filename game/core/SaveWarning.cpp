@@ -35,7 +35,8 @@ void SaveWarning::Refresh() {
         b->SetActive(!reason.empty());
     if (reason.empty()) return;
     _message = PREFIX + reason;
-    if (engine::Text* text = label.Get()) text->text = std::string("Progress cannot be saved:\n") + reason;
+    if (engine::Text* text = label.Get())
+        text->text = std::string("Progress cannot be saved:\n") + reason;
     spdlog::warn("{}", _message);
 }
 

@@ -2,11 +2,11 @@
 // one game per folder, and a store that cannot be written is played with as it stands.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -46,11 +46,12 @@ std::string Raw(const fs::path& data, const std::string& key) {
     const std::string file = (data / "prefs.sqlite3").string();
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT typeof(value) || ':' || value FROM prefs WHERE key = ?1", -1, &s,
-                               nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, "SELECT typeof(value) || ':' || value FROM prefs WHERE key = ?1",
+                               -1, &s, nullptr) == SQLITE_OK) {
             sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
             const int rc = sqlite3_step(s);
-            out = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : "absent";
+            out = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0))
+                                   : "absent";
         }
         sqlite3_finalize(s);
     }
@@ -78,15 +79,17 @@ Child Start(const std::string& script, const fs::path& data, std::vector<std::st
     Child c;
     c.dir = e2e::TempDir("child");
     std::ofstream(c.dir / "play.txt") << script;
-    std::vector<std::string> args{CUBETAMER_BINARY, "--headless", "--script", (c.dir / "play.txt").string(),
-                                  "--data-dir", data.string(), "--log-level", "warn"};
+    std::vector<std::string> args{
+        CUBETAMER_BINARY, "--headless",  "--script",    (c.dir / "play.txt").string(),
+        "--data-dir",     data.string(), "--log-level", "warn"};
     args.insert(args.end(), extra.begin(), extra.end());
     c.pid = fork();
     if (c.pid == 0) {
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (!freopen((c.dir / "out").c_str(), "w", stdout) || !freopen((c.dir / "err").c_str(), "w", stderr))
+        if (!freopen((c.dir / "out").c_str(), "w", stdout) ||
+            !freopen((c.dir / "err").c_str(), "w", stderr))
             _exit(127);
         if (withoutRoot && !test_support::DropRoot()) _exit(126);
         execv(argv[0], argv.data());
@@ -108,10 +111,13 @@ TEST(StoredProgress, ALevelBelowOneIsPlayedAsTheFirstUntilAWinWritesTheNext) {
     for (const int stored : {0, -1, -5, -2147483647}) {
         SCOPED_TRACE(stored);
         const auto data = e2e::TempDir("data");
-        ASSERT_EQ(RunScript("set-pref LEVEL1 int " + std::to_string(stored) + "\nquit\n", data).result.exitCode, 0);
+        ASSERT_EQ(RunScript("set-pref LEVEL1 int " + std::to_string(stored) + "\nquit\n", data)
+                      .result.exitCode,
+                  0);
         const Play looked = RunScript("dump\n", data);
         ASSERT_EQ(looked.result.exitCode, 0) << looked.result.err;
-        EXPECT_EQ(Raw(data, "LEVEL1"), "integer:" + std::to_string(stored)) << "looking writes nothing";
+        EXPECT_EQ(Raw(data, "LEVEL1"), "integer:" + std::to_string(stored))
+            << "looking writes nothing";
 
         const Play p = RunScript("dump\ntap bPlay\nwait 5\ndump\ntap bNext\nwait 0.1\ndump\n", data,
                                  {"--assets", content.string()});
@@ -134,7 +140,8 @@ TEST(StoredProgress, ALevelStoredAsTextIsKeptAsideBeforeTheWinWritesOverIt) {
     const auto content = e2e::ContentWith({{"Resources/Maps/Map0.json", EMPTY_STEPS}});
     const auto data = e2e::TempDir("data");
     ASSERT_EQ(RunScript("set-pref LEVEL1 string 3\nquit\n", data).result.exitCode, 0);
-    const Play p = RunScript("dump\ntap bPlay\nwait 5\ndump\n", data, {"--assets", content.string()});
+    const Play p =
+        RunScript("dump\ntap bPlay\nwait 5\ndump\n", data, {"--assets", content.string()});
     ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
     ASSERT_EQ(p.dumps.size(), 2u) << p.result.out;
     EXPECT_EQ(p.dumps[0]["level"], 1) << "the default";
@@ -149,7 +156,8 @@ TEST(StoredProgress, ALevelStoredAsTextIsKeptAsideBeforeTheWinWritesOverIt) {
 
 TEST(StoredProgress, TeamIdsTheGameDoesNotHaveAreEmptySlotsAndTheStoredTeamIsKept) {
     const auto data = e2e::TempDir("data");
-    ASSERT_EQ(RunScript("set-pref MONSTERS1 string [999,-7,-1,2,-1]\nquit\n", data).result.exitCode, 0);
+    ASSERT_EQ(RunScript("set-pref MONSTERS1 string [999,-7,-1,2,-1]\nquit\n", data).result.exitCode,
+              0);
     const Play p = RunScript("dump\n", data);
     ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
     ASSERT_EQ(p.dumps.size(), 1u) << p.result.out;
@@ -175,17 +183,20 @@ bool LockTaken(const fs::path& data) {
 
 TEST(DataFolder, ASecondGameOnTheSameFolderExitsFourAndTheFirstKeepsItsProgress) {
     const auto data = e2e::TempDir("data");
-    ASSERT_EQ(RunScript("set-pref LEVEL1 int 6\nset-pref MONSTERS1 string [2,-1,-1,-1,-1]\nquit\n", data)
-                  .result.exitCode,
-              0);
+    ASSERT_EQ(
+        RunScript("set-pref LEVEL1 int 6\nset-pref MONSTERS1 string [2,-1,-1,-1,-1]\nquit\n", data)
+            .result.exitCode,
+        0);
     Child first = Start("wait 1\ndump\n", data);
     ASSERT_TRUE(LockTaken(data));
     // Held still while the second one starts, so the two surely meet.
     kill(first.pid, SIGSTOP);
-    const Play second = RunScript("set-pref LEVEL1 int 1\nset-pref MONSTERS1 string [-1]\ndump\n", data);
+    const Play second =
+        RunScript("set-pref LEVEL1 int 1\nset-pref MONSTERS1 string [-1]\ndump\n", data);
     kill(first.pid, SIGCONT);
     EXPECT_EQ(second.result.exitCode, 4);
-    EXPECT_EQ(Count(second.result.err, "another Cube Tamer is using " + data.string()), 1u) << second.result.err;
+    EXPECT_EQ(Count(second.result.err, "another Cube Tamer is using " + data.string()), 1u)
+        << second.result.err;
     EXPECT_TRUE(second.dumps.empty()) << "it did not play";
 
     const Play p = Dumps(first.Finish());
@@ -213,14 +224,15 @@ class UnwritableStore : public ::testing::TestWithParam<Unwritable> {};
 TEST_P(UnwritableStore, IsPlayedWithTheStoredProgressUnderABannerAndLeftAsItWas) {
     const auto data = e2e::TempDir("data");
     const auto content = e2e::ContentWith({{"Resources/Maps/Map0.json", EMPTY_STEPS}});
-    ASSERT_EQ(RunScript("set-pref MONSTERS1 string [2,-1,-1,-1,-1]\nquit\n", data).result.exitCode, 0);
+    ASSERT_EQ(RunScript("set-pref MONSTERS1 string [2,-1,-1,-1,-1]\nquit\n", data).result.exitCode,
+              0);
     const std::string before = e2e::Slurp(data / "prefs.sqlite3");
     fs::permissions(data / "prefs.sqlite3", GetParam().file);
     fs::permissions(data, GetParam().folder);
 
     // As a player: root writes through any mode.
-    Child c = Start("dump\ntap bPlay\nwait 5\ndump\ntap bNext\nwait 0.1\ndump\n", data, {"--assets", content.string()},
-                    true);
+    Child c = Start("dump\ntap bPlay\nwait 5\ndump\ntap bNext\nwait 0.1\ndump\n", data,
+                    {"--assets", content.string()}, true);
     const Play p = Dumps(c.Finish());
     fs::permissions(data, fs::perms::owner_all, fs::perm_options::add);
     fs::permissions(data / "prefs.sqlite3", fs::perms::owner_all, fs::perm_options::add);
@@ -228,7 +240,8 @@ TEST_P(UnwritableStore, IsPlayedWithTheStoredProgressUnderABannerAndLeftAsItWas)
     ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
     ASSERT_EQ(p.dumps.size(), 3u) << p.result.out;
     const std::string message = std::string("Progress cannot be saved: ") + GetParam().warning;
-    EXPECT_EQ(p.dumps[0]["team"], nlohmann::json::array({2, -1, -1, -1, -1})) << "not an empty team";
+    EXPECT_EQ(p.dumps[0]["team"], nlohmann::json::array({2, -1, -1, -1, -1}))
+        << "not an empty team";
     EXPECT_EQ(p.dumps[0]["saveWarning"], message);
     // The run goes on: the win takes it to the next level, which is not saved.
     EXPECT_EQ(p.dumps[1]["state"], "Win");
@@ -248,15 +261,17 @@ TEST_P(UnwritableStore, IsPlayedWithTheStoredProgressUnderABannerAndLeftAsItWas)
     fs::remove_all(content);
 }
 
-constexpr fs::perms READ_ONLY = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
-constexpr fs::perms READ_ONLY_FOLDER = READ_ONLY | fs::perms::owner_exec | fs::perms::group_exec |
-                                       fs::perms::others_exec;
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnwritableStore,
-    ::testing::Values(Unwritable{"read_only_file", fs::perms::all, READ_ONLY, "the progress file cannot be written"},
-                      Unwritable{"read_only_folder", READ_ONLY_FOLDER, fs::perms::all,
-                                 "the data folder cannot be written"}),
-    [](const auto& info) { return std::string(info.param.name); });
+constexpr fs::perms READ_ONLY =
+    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms READ_ONLY_FOLDER =
+    READ_ONLY | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+INSTANTIATE_TEST_SUITE_P(Cases, UnwritableStore,
+                         ::testing::Values(Unwritable{"read_only_file", fs::perms::all, READ_ONLY,
+                                                      "the progress file cannot be written"},
+                                           Unwritable{"read_only_folder", READ_ONLY_FOLDER,
+                                                      fs::perms::all,
+                                                      "the data folder cannot be written"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataFolder, AStoreAnotherProgramHoldsIsPlayedUnderABannerAndNotWrittenTo) {
     const auto data = e2e::TempDir("data");
@@ -270,7 +285,8 @@ TEST(DataFolder, AStoreAnotherProgramHoldsIsPlayedUnderABannerAndNotWrittenTo) {
     ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
     ASSERT_EQ(p.dumps.size(), 2u);
     EXPECT_EQ(p.dumps[0]["level"], 3);
-    EXPECT_EQ(p.dumps[0]["saveWarning"], "Progress cannot be saved: another program is writing to the store");
+    EXPECT_EQ(p.dumps[0]["saveWarning"],
+              "Progress cannot be saved: another program is writing to the store");
     EXPECT_EQ(p.dumps[1]["level"], 4) << "the run goes on in memory";
     EXPECT_EQ(Count(p.result.err, "progress is not saved"), 1u) << p.result.err;
     EXPECT_EQ(Raw(data, "LEVEL1"), "integer:3");

@@ -17,7 +17,8 @@ namespace test_support {
 inline bool DropRoot() {
     if (::geteuid() != 0) return true;
     constexpr uid_t NOBODY = 65534;
-    if (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0) return false;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0)
+        return false;
     return ::geteuid() != 0;
 }
 
@@ -43,14 +44,15 @@ inline std::optional<std::string> RunWithoutRoot(const std::function<std::string
     ::close(pipeFds[1]);
     std::string out;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, size_t(n));
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         if (why)
             *why = WIFEXITED(status) && WEXITSTATUS(status) == 77 ? "root could not be given up"
-                                                                   : "the child failed: " + out;
+                                                                  : "the child failed: " + out;
         return std::nullopt;
     }
     return out;

@@ -37,7 +37,8 @@ TEST(DataFolderLock, OneHolderAtATimeAndTheNextTakesItWhenTheFirstGoes) {
     DataFolderLock again(dir.path());
     EXPECT_EQ(again.status(), Status::HELD);
     test_support::ScratchDir other{"lock"};
-    EXPECT_EQ(DataFolderLock(other.path()).status(), Status::HELD) << "each folder has its own lock";
+    EXPECT_EQ(DataFolderLock(other.path()).status(), Status::HELD)
+        << "each folder has its own lock";
 }
 
 TEST(DataFolderLock, AHolderKilledWithoutWarningLetsTheFolderGo) {

@@ -497,7 +497,8 @@ struct ReadOnlyCase {
     friend void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PrefsStoreReadOnly : public PrefsStoreFile, public ::testing::WithParamInterface<ReadOnlyCase> {
+class PrefsStoreReadOnly : public PrefsStoreFile,
+                           public ::testing::WithParamInterface<ReadOnlyCase> {
 protected:
     void TearDown() override {
         // Let the scratch folder be removed.
@@ -522,8 +523,9 @@ TEST_P(PrefsStoreReadOnly, PlaysWithTheStoredProgressSaysWhyAndWritesNothing) {
         [&] {
             LogCapture log;
             PrefsStore store(file);
-            std::string out = fmt::format("{}|{}|{}|{}|", store.persistent(), store.notSavedReason(),
-                                          store.GetInt("LEVEL1"), store.GetString("MONSTERS1"));
+            std::string out =
+                fmt::format("{}|{}|{}|{}|", store.persistent(), store.notSavedReason(),
+                            store.GetInt("LEVEL1"), store.GetString("MONSTERS1"));
             store.SetInt("LEVEL1", 8);  // the run goes on in memory
             store.Save();
             out += fmt::format("{}|{}|{}", store.GetInt("LEVEL1"), log.Count(spdlog::level::err),
@@ -539,19 +541,20 @@ TEST_P(PrefsStoreReadOnly, PlaysWithTheStoredProgressSaysWhyAndWritesNothing) {
     EXPECT_TRUE(MovedAside(file).empty());
     // Reading a logged database may leave its side files; its log holds nothing new.
     std::error_code ec;
-    EXPECT_EQ(fs::exists(file.string() + "-wal") ? fs::file_size(file.string() + "-wal", ec) : 0u, 0u);
+    EXPECT_EQ(fs::exists(file.string() + "-wal") ? fs::file_size(file.string() + "-wal", ec) : 0u,
+              0u);
 }
 
 using fs::perms;
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrefsStoreReadOnly,
-    ::testing::Values(
-        ReadOnlyCase{"read_only_file", perms::all, perms::owner_read | perms::group_read | perms::others_read,
-                     "the progress file cannot be written"},
-        ReadOnlyCase{"read_only_folder",
-                     perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
-                         perms::others_read | perms::others_exec,
-                     perms::all, "the data folder cannot be written"}),
+    ::testing::Values(ReadOnlyCase{"read_only_file", perms::all,
+                                   perms::owner_read | perms::group_read | perms::others_read,
+                                   "the progress file cannot be written"},
+                      ReadOnlyCase{"read_only_folder",
+                                   perms::owner_read | perms::owner_exec | perms::group_read |
+                                       perms::group_exec | perms::others_read | perms::others_exec,
+                                   perms::all, "the data folder cannot be written"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrefsStoreFile, AValueCopiedAsideKeepsItsStorageClassAndTheFirstCopyStays) {
@@ -564,10 +567,14 @@ TEST_F(PrefsStoreFile, AValueCopiedAsideKeepsItsStorageClassAndTheFirstCopyStays
     EXPECT_FALSE(store.CopyValue("absent", "absent.damaged"));
     EXPECT_FALSE(store.HasKey("absent.damaged"));
     EXPECT_TRUE(store.CopyValue("blob", "blob.damaged"));
-    EXPECT_EQ(RawQuery(file, "SELECT typeof(value) || ':' || hex(value) FROM prefs WHERE key='blob.damaged'"),
-              "blob:00FF");
-    EXPECT_EQ(RawQuery(file, "SELECT typeof(value) || ':' || value FROM prefs WHERE key='LEVEL1.damaged'"),
-              "text:3");
+    EXPECT_EQ(
+        RawQuery(file,
+                 "SELECT typeof(value) || ':' || hex(value) FROM prefs WHERE key='blob.damaged'"),
+        "blob:00FF");
+    EXPECT_EQ(
+        RawQuery(file,
+                 "SELECT typeof(value) || ':' || value FROM prefs WHERE key='LEVEL1.damaged'"),
+        "text:3");
 
     using T = PrefsStore::ValueType;
     store.SetInt("int", 1);
@@ -577,8 +584,8 @@ TEST_F(PrefsStoreFile, AValueCopiedAsideKeepsItsStorageClassAndTheFirstCopyStays
         bool otherThanInt, otherThanFloat, otherThanString;
     };
     const Case cases[] = {
-        {"absent", false, false, false}, {"int", false, false, true},  {"float", true, false, true},
-        {"LEVEL1", true, true, false},   {"blob", true, true, true},   {"big", true, false, true},
+        {"absent", false, false, false}, {"int", false, false, true}, {"float", true, false, true},
+        {"LEVEL1", true, true, false},   {"blob", true, true, true},  {"big", true, false, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(store.HoldsOtherThan(c.key, T::INT), c.otherThanInt) << c.key;

@@ -64,11 +64,11 @@ TEST_F(StoredData, DamagedTeamTextIsKeptAsideAndTheDefaultTeamIsUsed) {
 TEST_F(StoredData, ValuesOfAnotherTypeAreKeptAsideBeforeTheFirstWriteOverThem) {
     struct Case {
         const char* name;
-        std::function<void()> store;        // the damaged value, as another program left it
-        std::function<void()> play;         // what the game reads and writes
+        std::function<void()> store;  // the damaged value, as another program left it
+        std::function<void()> play;   // what the game reads and writes
         const char* key;
-        const char* kept;                   // typeof || ':' || value of <key>.damaged
-        const char* afterwards;             // typeof || ':' || value of <key>
+        const char* kept;        // typeof || ':' || value of <key>.damaged
+        const char* afterwards;  // typeof || ':' || value of <key>
     };
     const Case cases[] = {
         {"level as text", [&] { store.SetString("LEVEL1", "3"); },
@@ -77,15 +77,15 @@ TEST_F(StoredData, ValuesOfAnotherTypeAreKeptAsideBeforeTheFirstWriteOverThem) {
              data->NextLevel();
          },
          "LEVEL1", "text:3", "integer:2"},
-        {"level as a float", [&] { store.SetFloat("LEVEL1", 4.5f); }, [&] { data->NextLevel(); }, "LEVEL1",
-         "real:4.5", "integer:2"},
+        {"level as a float", [&] { store.SetFloat("LEVEL1", 4.5f); }, [&] { data->NextLevel(); },
+         "LEVEL1", "real:4.5", "integer:2"},
         {"team as an integer", [&] { store.SetInt("MONSTERS1", 5); },
          [&] { EXPECT_EQ(data->GetMonsters(), std::vector<int>(5, -1)); }, "MONSTERS1", "integer:5",
          "text:[-1,-1,-1,-1,-1]"},
-        {"pseudonym as an integer", [&] { store.SetInt("PSEUDO1", 12); }, [&] { data->SetPseudo("Ash"); },
-         "PSEUDO1", "integer:12", "text:Ash"},
-        {"a flag as text", [&] { store.SetString("FLAG1", "1"); }, [&] { data->SetBool("FLAG", true); }, "FLAG1",
-         "text:1", "integer:1"},
+        {"pseudonym as an integer", [&] { store.SetInt("PSEUDO1", 12); },
+         [&] { data->SetPseudo("Ash"); }, "PSEUDO1", "integer:12", "text:Ash"},
+        {"a flag as text", [&] { store.SetString("FLAG1", "1"); },
+         [&] { data->SetBool("FLAG", true); }, "FLAG1", "text:1", "integer:1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,10 +97,12 @@ TEST_F(StoredData, ValuesOfAnotherTypeAreKeptAsideBeforeTheFirstWriteOverThem) {
         auto raw = [&](const std::string& k) {
             sqlite3_stmt* s = nullptr;
             std::string out = "absent";
-            sqlite3_prepare_v2(store.connection(), "SELECT typeof(value) || ':' || value FROM prefs WHERE key = ?1",
-                               -1, &s, nullptr);
+            sqlite3_prepare_v2(store.connection(),
+                               "SELECT typeof(value) || ':' || value FROM prefs WHERE key = ?1", -1,
+                               &s, nullptr);
             sqlite3_bind_text(s, 1, k.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(s) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            if (sqlite3_step(s) == SQLITE_ROW)
+                out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
             sqlite3_finalize(s);
             return out;
         };

@@ -134,8 +134,11 @@ TEST_F(Catalogue, AStoredLevelBelowOneChoosesWhatLevelOneChooses) {
         int trainer, trader;
     };
     // The extremes of an int as well: the choice counts from the level and must not overflow.
-    const Case cases[] = {
-        {0, "map0", 0, 0}, {-1, "map0", 0, 0}, {-5, "map0", 0, 0}, {INT_MIN, "map0", 0, 0}, {INT_MAX, "trade", 1, 0}};
+    const Case cases[] = {{0, "map0", 0, 0},
+                          {-1, "map0", 0, 0},
+                          {-5, "map0", 0, 0},
+                          {INT_MIN, "map0", 0, 0},
+                          {INT_MAX, "trade", 1, 0}};
     for (const Case& c : cases) {
         env.prefs->SetInt("LEVEL1", c.stored);
         res->SetMapLast(nullptr);
@@ -143,7 +146,8 @@ TEST_F(Catalogue, AStoredLevelBelowOneChoosesWhatLevelOneChooses) {
         EXPECT_EQ(res->GetEnemyTrainer(),
                   db->Load<EnemyTrainer>("EnemyTrainers/EnemyTrainer" + std::to_string(c.trainer)))
             << c.stored;
-        EXPECT_EQ(res->GetTrader(), db->Load<Trader>("Traders/Trader" + std::to_string(c.trader))) << c.stored;
+        EXPECT_EQ(res->GetTrader(), db->Load<Trader>("Traders/Trader" + std::to_string(c.trader)))
+            << c.stored;
         EXPECT_EQ(env.prefs->GetInt("LEVEL1"), c.stored) << "reading leaves the stored value alone";
     }
 }
