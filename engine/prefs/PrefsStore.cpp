@@ -627,9 +627,7 @@ void PrefsStore::StopSaving(int rc, const std::string& message) {
                 _path.string(), message);
             return;
         }
-        Close();
         OpenInMemory();
-        _writesStopped = false;
         spdlog::error(
             "prefs: progress is not being saved: writing to {} failed ({}) and no copy of it "
             "could be made ({}); this run goes on from an empty store",

@@ -351,6 +351,7 @@ TEST_F(PrefsStoreFile, UnusablePlaceRunsInMemoryAndTouchesNothing) {
         LogCapture log;
         PrefsStore store(path);
         EXPECT_FALSE(store.persistent());
+        EXPECT_FALSE(store.notSavedReason().empty()) << "the player is told";
         EXPECT_EQ(log.Count(spdlog::level::err), 1);
         EXPECT_EQ(log.Count(spdlog::level::err, path.string()), 1);
         store.SetInt("k", 1);
