@@ -22,6 +22,7 @@
 #include "engine/render/Window.h"
 #include "engine/platform/AnalyticsLog.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Services.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/GameComponents.h"
@@ -175,6 +176,12 @@ int Run(const Options& options) {
     }
 
     const std::filesystem::path dataDir = engine::ResolveDataFolder(options.dataDir);
+    // Held until the store is closed: a second game would overwrite this one's progress.
+    const engine::DataFolderLock folderLock(dataDir);
+    if (folderLock.status() == engine::DataFolderLock::Status::HELD_BY_ANOTHER) {
+        std::cerr << "error: another Cube Tamer is using " << dataDir.string() << "\n";
+        return EXIT_LOCKED;
+    }
     engine::PrefsStore prefs(dataDir / "prefs.sqlite3");
     engine::AnalyticsLog analytics(dataDir / "analytics.jsonl");
     engine::Services::SetPrefs(&prefs);

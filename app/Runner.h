@@ -28,6 +28,7 @@ constexpr int EXIT_OK = 0;
 constexpr int EXIT_CONTENT = 1;  // broken content or a failure while running
 constexpr int EXIT_SCRIPT = 2;   // a wrong command line or script line, an unwritable file
 constexpr int EXIT_WINDOW = 3;   // no window could be opened
+constexpr int EXIT_LOCKED = 4;   // another game is using the data folder
 
 int Main(int argc, char** argv);
 int Run(const Options& options);

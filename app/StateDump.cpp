@@ -10,6 +10,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
 #include "game/core/Map.h"
+#include "game/core/SaveWarning.h"
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
 #include "game/monsters/AMonsterBehaviour.h"
@@ -118,6 +119,10 @@ nlohmann::json DumpState(engine::Scene& scene) {
     for (engine::GameObject* o : scene.AllObjects())
         if (o->activeInHierarchy() && o->GetComponent<game::AMenu>()) screens.push_back(o->name);
     out["screens"] = screens;
+    out["saveWarning"] = nullptr;
+    for (engine::GameObject* o : scene.AllObjects())
+        if (auto* warning = o->GetComponent<game::SaveWarning>(); warning && warning->shown())
+            out["saveWarning"] = warning->message();
 
     out["sounds"] = nlohmann::json::array();
     out["haptics"] = nlohmann::json::array();

@@ -17,6 +17,7 @@
 #include "game/core/MenuWin.h"
 #include "game/core/PopOnEnable.h"
 #include "game/core/ResourcesManager.h"
+#include "game/core/SaveWarning.h"
 #include "game/core/ScaleOnSpawn.h"
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
@@ -56,6 +57,7 @@ void RegisterGameComponents() {
     auto& r = engine::ComponentRegistry::Instance();
     r.Register<Game>("Game");
     r.Register<DataManager>("DataManager");
+    r.Register<SaveWarning>("SaveWarning");
     r.Register<ResourcesManager>("ResourcesManager");
     r.Register<MVManager>("MVManager");
     r.Register<MVConfig>("MVConfig");

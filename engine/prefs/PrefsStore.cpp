@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -24,9 +27,13 @@ const char* const STATEMENT_SQL[] = {
     "DELETE FROM prefs WHERE key = ?1",
     "SELECT 1 FROM prefs WHERE key = ?1",
     "DELETE FROM prefs",
+    // The WHERE keeps SQLite from reading ON CONFLICT as part of the SELECT's join.
+    ("INSERT INTO prefs(key, value) SELECT ?2, value FROM prefs WHERE key = ?1 "
+     "ON CONFLICT(key) DO NOTHING"),
 };
 
-// A second game instance may be committing; a write waits this long before it is given up.
+// Another program may be committing (the folder lock keeps a second game away); a write waits
+// this long before it is given up, and the first one given up stops saving for the run.
 constexpr int BUSY_TIMEOUT_MS = 1000;
 
 // Files SQLite keeps beside a database; they travel with it when it is moved aside, since a
@@ -82,6 +89,81 @@ std::string Stamp() {
     return buffer;
 }
 
+// A file: URI for `file`, every byte outside the unreserved set percent-encoded.
+std::string FileUri(const fs::path& file, const char* query) {
+    static const char* const HEX = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : fs::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += HEX[c >> 4];
+            uri += HEX[c & 15];
+        }
+    }
+    return uri + "?" + query;
+}
+
+// A read-only connection to `file` that can read it, or nullptr (with `why`). A database in
+// write-ahead-log mode cannot be read in a folder where its -shm file cannot be created; it is
+// then opened as immutable, which reads the main file without any lock or side file: the folder
+// lock keeps other games out, and nothing is ever written through this connection.
+sqlite3* OpenReader(const fs::path& file, std::string& why) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        why = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+    const int rc =
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    const int primary = rc & 0xff;
+    if (primary != SQLITE_READONLY && primary != SQLITE_CANTOPEN) return db;
+    sqlite3_close(db);
+    db = nullptr;
+    const std::string uri = FileUri(file, "immutable=1");
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+        SQLITE_OK) {
+        why = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// Failures that say the file cannot take writes (as opposed to a bad value): saving stops.
+bool RefusesWrites(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_PROTOCOL:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Why `file` cannot be written, in words a player can act on; `fallback` when no reason shows.
+std::string WhyNotWritable(const fs::path& file, int rc, const std::string& fallback) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        return "another program is writing to the store";
+    if ((rc & 0xff) == SQLITE_FULL) return "the disk is full";
+    if (::access(folder.c_str(), W_OK) != 0) return "the data folder cannot be written";
+    if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0)
+        return "the progress file cannot be written";
+    return fallback;
+}
+
 enum class Verdict { USABLE, DAMAGED, UNUSABLE };
 
 // Looks at an existing file through a read-only connection before anything writes to it: a
@@ -102,13 +184,8 @@ Verdict Inspect(const fs::path& file, std::string& why) {
         return Verdict::UNUSABLE;
     }
 
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        why = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        return Verdict::UNUSABLE;
-    }
-    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+    sqlite3* db = OpenReader(file, why);
+    if (!db) return Verdict::UNUSABLE;
 
     int failure = SQLITE_OK;
     auto number = [&](const char* sql) -> sqlite3_int64 {
@@ -218,17 +295,30 @@ PrefsStore::PrefsStore(const fs::path& file) : _path(file) {
             "for this run only",
             file.string(), ec.message());
         OpenInMemory();
+        _notSavedReason = "the data folder cannot be created";
         return;
     }
 
     switch (Inspect(file, why)) {
-        case Verdict::USABLE:
-            if (OpenFile(file, why)) return;
+        case Verdict::USABLE: {
+            int code = SQLITE_OK;
+            if (OpenFile(file, why, code)) return;
+            // A store that can be read but not written is played with as it stands.
+            std::string copyWhy;
+            if (fs::exists(file, ec) && OpenCopy(file, copyWhy)) {
+                _notSavedReason = WhyNotWritable(file, code, why);
+                spdlog::error(
+                    "prefs: {} cannot be written ({}); this run plays with the progress it "
+                    "holds, and progress is not saved",
+                    file.string(), why);
+                return;
+            }
             spdlog::error(
                 "prefs: {} cannot be opened ({}); progress is kept in memory for this "
                 "run only",
                 file.string(), why);
             break;
+        }
         case Verdict::DAMAGED: {
             const fs::path aside = MoveAside(file, ec);
             if (ec) {
@@ -239,7 +329,8 @@ PrefsStore::PrefsStore(const fs::path& file) : _path(file) {
                 break;
             }
             const std::string damage = why;
-            if (OpenFile(file, why)) {
+            int code = SQLITE_OK;
+            if (OpenFile(file, why, code)) {
                 spdlog::error(
                     "prefs: {} is {}; it was moved, untouched, to {} and a fresh store "
                     "was started",
@@ -260,6 +351,7 @@ PrefsStore::PrefsStore(const fs::path& file) : _path(file) {
             break;
     }
     OpenInMemory();
+    _notSavedReason = WhyNotWritable(file, SQLITE_CANTOPEN, "the progress file cannot be used");
 }
 
 PrefsStore::PrefsStore() {
@@ -284,19 +376,19 @@ void PrefsStore::Close() {
     _db = nullptr;
 }
 
-bool PrefsStore::OpenFile(const fs::path& file, std::string& why) {
+bool PrefsStore::OpenFile(const fs::path& file, std::string& why, int& code) {
     Close();
-    const int rc =
-        sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        why = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc);
+    code = sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) {
+        why = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(code);
         Close();
         return false;
     }
     // SQLite quietly falls back to read-only for a file it may not write; every later write
-    // would then fail, so that is no store at all.
+    // would then fail, so that is no store to write to.
     if (sqlite3_db_readonly(_db, "main") == 1) {
         why = "the file is read-only";
+        code = SQLITE_READONLY;
         Close();
         return false;
     }
@@ -320,10 +412,41 @@ bool PrefsStore::OpenFile(const fs::path& file, std::string& why) {
     sqlite3_exec(_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
 
     if (!PrepareSchema(why)) {
+        code = sqlite3_errcode(_db);
+        Close();
+        return false;
+    }
+    // A folder that takes no side files, or a disk that takes no writes, shows only at the
+    // first commit: make one that changes nothing, so it shows now.
+    const std::string probe = fmt::format("PRAGMA user_version={}", SCHEMA_VERSION);
+    code = sqlite3_exec(_db, probe.c_str(), nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) {
+        why = sqlite3_errmsg(_db);
         Close();
         return false;
     }
     _persistent = true;
+    return true;
+}
+
+bool PrefsStore::OpenCopy(const fs::path& file, std::string& why) {
+    Close();
+    _persistent = false;
+    sqlite3* reader = OpenReader(file, why);
+    if (!reader) return false;
+    int rc = sqlite3_open_v2(":memory:", &_db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* copy = sqlite3_backup_init(_db, "main", reader, "main");
+        rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(_db);
+        if (copy) sqlite3_backup_finish(copy);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) why = sqlite3_errstr(rc);
+    sqlite3_close(reader);
+    if (rc != SQLITE_OK || !PrepareSchema(why)) {
+        Close();
+        return false;
+    }
     return true;
 }
 
@@ -458,57 +581,129 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
     return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
 }
 
-bool PrefsStore::Commit(sqlite3_stmt* statement, std::string_view what) {
-    Rewind rewind(statement);
-    const int rc = sqlite3_step(statement);
-    if (rc == SQLITE_DONE) return true;
-    // A full disk fails every write the same way; one line says it, the rest would be noise.
-    ErrorOnce(fmt::format("write {}", rc & 0xff),
-              fmt::format("prefs: writing {} to {} failed: {} (further failures of this kind are "
-                          "not reported)",
-                          what, _path.empty() ? "memory" : _path.string(), sqlite3_errmsg(_db)));
-    return false;
+template <class Bind>
+bool PrefsStore::Write(Statement statement, std::string_view what, const Bind& bind) {
+    for (bool again = true;; again = false) {
+        sqlite3_stmt* s = _statements[statement];
+        if (!s || _writesStopped) return false;
+        bind(s);
+        const int rc = sqlite3_step(s);
+        const std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(_db);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        if (rc == SQLITE_DONE) return true;
+        if (again && _persistent && RefusesWrites(rc)) {
+            StopSaving(rc, message);
+            continue;  // the same write, now in memory
+        }
+        // A full disk fails every write the same way; one line says it, the rest would be noise.
+        ErrorOnce(fmt::format("write {}", rc & 0xff),
+                  fmt::format("prefs: writing {} to {} failed: {} (further failures of this kind "
+                              "are not reported)",
+                              what, _path.empty() ? "memory" : _path.string(), message));
+        return false;
+    }
+}
+
+void PrefsStore::StopSaving(int rc, const std::string& message) {
+    _persistent = false;
+    _notSavedReason = WhyNotWritable(_path, rc, message);
+    sqlite3* file = _db;
+    sqlite3* memory = nullptr;
+    int copied = sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE, nullptr);
+    if (copied == SQLITE_OK) {
+        sqlite3_backup* copy = sqlite3_backup_init(memory, "main", file, "main");
+        copied = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(memory);
+        if (copy) sqlite3_backup_finish(copy);
+    }
+    std::string why;
+    if (copied == SQLITE_DONE) {
+        Close();
+        _db = memory;
+        if (PrepareSchema(why)) {
+            spdlog::error(
+                "prefs: progress is not being saved: writing to {} failed ({}); this run goes on "
+                "with what it held, and nothing more is written to it",
+                _path.string(), message);
+            return;
+        }
+        OpenInMemory();
+        spdlog::error(
+            "prefs: progress is not being saved: writing to {} failed ({}) and no copy of it "
+            "could be made ({}); this run goes on from an empty store",
+            _path.string(), message, why);
+        return;
+    }
+    sqlite3_close(memory);
+    // The file still reads: keep reading it, and write nothing more.
+    _writesStopped = true;
+    spdlog::error(
+        "prefs: progress is not being saved: writing to {} failed ({}) and no copy of it could "
+        "be made ({}); this run reads it as it is and writes nothing more",
+        _path.string(), message, sqlite3_errstr(copied));
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {
-    sqlite3_stmt* s = _statements[SET];
-    if (!s) return;
-    BindText(s, 1, key);
-    sqlite3_bind_int64(s, 2, value);
-    Commit(s, key);
+    Write(SET, key, [&](sqlite3_stmt* s) {
+        BindText(s, 1, key);
+        sqlite3_bind_int64(s, 2, value);
+    });
 }
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
-    sqlite3_stmt* s = _statements[SET];
-    if (!s) return;
     if (std::isnan(value)) {
         WarnOnce(
             "nan", key,
             fmt::format("prefs: key {} was set to NaN; refused, the stored value is kept", key));
         return;
     }
-    BindText(s, 1, key);
-    sqlite3_bind_double(s, 2, static_cast<double>(value));
-    Commit(s, key);
+    Write(SET, key, [&](sqlite3_stmt* s) {
+        BindText(s, 1, key);
+        sqlite3_bind_double(s, 2, static_cast<double>(value));
+    });
 }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
-    sqlite3_stmt* s = _statements[SET];
-    if (!s) return;
-    BindText(s, 1, key);
-    BindText(s, 2, value);
-    Commit(s, key);
+    Write(SET, key, [&](sqlite3_stmt* s) {
+        BindText(s, 1, key);
+        BindText(s, 2, value);
+    });
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
-    sqlite3_stmt* s = _statements[DELETE_ONE];
-    if (!s) return;
-    BindText(s, 1, key);
-    Commit(s, key);
+    Write(DELETE_ONE, key, [&](sqlite3_stmt* s) { BindText(s, 1, key); });
 }
 
 void PrefsStore::DeleteAll() {
-    if (sqlite3_stmt* s = _statements[DELETE_ALL]) Commit(s, "the deletion of every key");
+    Write(DELETE_ALL, "the deletion of every key", [](sqlite3_stmt*) {});
+}
+
+bool PrefsStore::HoldsOtherThan(std::string_view key, ValueType type) const {
+    sqlite3_stmt* s = Find(key);
+    if (!s) return false;
+    Rewind rewind(s);
+    const int stored = sqlite3_column_type(s, 0);
+    switch (type) {
+        case ValueType::INT: {
+            if (stored != SQLITE_INTEGER) return true;
+            const sqlite3_int64 value = sqlite3_column_int64(s, 0);
+            return value < INT_MIN || value > INT_MAX;
+        }
+        case ValueType::FLOAT:
+            return stored != SQLITE_INTEGER && stored != SQLITE_FLOAT;
+        case ValueType::STRING:
+            return stored != SQLITE_TEXT;
+    }
+    return false;
+}
+
+bool PrefsStore::CopyValue(std::string_view from, std::string_view to) {
+    return Write(COPY, to,
+                 [&](sqlite3_stmt* s) {
+                     BindText(s, 1, from);
+                     BindText(s, 2, to);
+                 }) &&
+           sqlite3_changes(_db) > 0;
 }
 
 void PrefsStore::Save() {

@@ -9,7 +9,11 @@
 // killed process loses nothing already written. Damage never stops play: a file that is not a
 // database of ours is reported once, moved aside untouched to <file>.damaged-<YYYYmmdd-HHMMSS>
 // and a fresh store is started; when the disk cannot be used at all the store runs in memory.
-// Reads and writes never throw: a failure is logged and the caller's default is answered.
+// A store that can be read but not written (a read-only file or folder, a disk that refuses
+// writes, another program holding the write lock) is copied into memory, once, the first time
+// a write is refused or when it opens: the run goes on with the stored progress, nothing more is
+// written to the file, and notSavedReason() says why, so the game can tell the player. Reads and
+// writes never throw: a failure is logged and the caller's default is answered.
 //
 // One thread only: the connection and the statements are not guarded.
 #pragma once
@@ -60,27 +64,50 @@ public:
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
 
-    // False when running in memory.
+    enum class ValueType { INT, FLOAT, STRING };
+    // True when the key holds a value that the typed read of `type` refuses (another storage
+    // class, or for INT an integer beyond an int); false for an absent key.
+    bool HoldsOtherThan(std::string_view key, ValueType type) const;
+    // Copies the value of `from` to the key `to`, storage class and bytes as they are, unless
+    // `to` already holds a value (the first copy is the one kept). True when a copy was made.
+    bool CopyValue(std::string_view from, std::string_view to);
+
+    // False when running in memory (a copy of the file included).
     bool persistent() const { return _persistent; }
+    // Empty while writes reach the file (and for a store made in memory on purpose); otherwise
+    // a short reason, fit to show the player, why progress is not being saved.
+    const std::string& notSavedReason() const { return _notSavedReason; }
     // Empty for an in-memory store.
     const std::filesystem::path& path() const { return _path; }
 
+    // The open connection (nullptr when none), for tools and tests that write values the way
+    // another program might. Statements of this store stay valid; the schema must be left alone.
+    sqlite3* connection() const { return _db; }
+
 private:
-    enum Statement { GET, SET, DELETE_ONE, HAS, DELETE_ALL, STATEMENT_COUNT };
+    enum Statement { GET, SET, DELETE_ONE, HAS, DELETE_ALL, COPY, STATEMENT_COUNT };
 
     PrefsStore();  // in memory
 
-    bool OpenFile(const std::filesystem::path& file, std::string& why);
+    // `code`: the SQLite result that made it fail.
+    bool OpenFile(const std::filesystem::path& file, std::string& why, int& code);
     void OpenInMemory();
+    // Opens a :memory: database holding a copy of `file`, read through a read-only connection.
+    bool OpenCopy(const std::filesystem::path& file, std::string& why);
     bool PrepareSchema(std::string& why);
     void Close();
+    // The write path refused a write: the run goes on with an in-memory copy of the store (or,
+    // if no copy can be made, with the file for reading and no more writes). Logs once.
+    void StopSaving(int rc, const std::string& message);
 
     // The GET statement stepped onto the key's row, or nullptr when the key is absent (or the
     // read failed, which is reported). The caller resets a returned statement.
     sqlite3_stmt* Find(std::string_view key) const;
     void ReportWrongType(std::string_view key, const char* wanted, int storedType) const;
-    // Steps a bound write statement, resets it and reports a failure once per kind.
-    bool Commit(sqlite3_stmt* statement, std::string_view what);
+    // Binds (through `bind`) and steps a write statement, then resets it. A write the file
+    // refuses stops saving and is made again in memory; other failures are reported once per kind.
+    template <class Bind>
+    bool Write(Statement statement, std::string_view what, const Bind& bind);
     // Logs `message` at warn level the first time (kind, key) is seen.
     void WarnOnce(const std::string& kind, std::string_view key, const std::string& message) const;
     void ErrorOnce(const std::string& kind, const std::string& message) const;
@@ -89,6 +116,8 @@ private:
     mutable std::array<sqlite3_stmt*, STATEMENT_COUNT> _statements{};
     std::filesystem::path _path;
     bool _persistent = false;
+    bool _writesStopped = false;  // no copy could be made: reads only
+    std::string _notSavedReason;
     mutable std::set<std::pair<std::string, std::string>> _reported;
 };
 

@@ -30,6 +30,7 @@ int ADataManager::GetInt(const std::string& key, int defaultValue) const {
     return Store().GetInt(GetKey(key), defaultValue);
 }
 void ADataManager::SetInt(const std::string& key, int value) {
+    KeepBeforeOverwrite(key, engine::PrefsStore::ValueType::INT);
     Store().SetInt(GetKey(key), value);
 }
 
@@ -44,6 +45,7 @@ float ADataManager::GetFloat(const std::string& key, float defaultValue) const {
     return Store().GetFloat(GetKey(key), defaultValue);
 }
 void ADataManager::SetFloat(const std::string& key, float value) {
+    KeepBeforeOverwrite(key, engine::PrefsStore::ValueType::FLOAT);
     Store().SetFloat(GetKey(key), value);
 }
 
@@ -51,7 +53,24 @@ std::string ADataManager::GetString(const std::string& key, const std::string& v
     return Store().GetString(GetKey(key), value);
 }
 void ADataManager::SetString(const std::string& key, const std::string& value) {
+    KeepBeforeOverwrite(key, engine::PrefsStore::ValueType::STRING);
     Store().SetString(GetKey(key), value);
+}
+
+bool ADataManager::KeepAside(const std::string& key) {
+    return Store().CopyValue(GetKey(key), BackupKey(key));
+}
+
+void ADataManager::KeepBeforeOverwrite(const std::string& key, engine::PrefsStore::ValueType type) {
+    const std::string stored = GetKey(key);
+    // Each key has one type, so a value of another one was not written by the game: what the
+    // player had may still be read out of it, and a write would lose it.
+    if (!Store().HoldsOtherThan(stored, type)) return;
+    if (KeepAside(key))
+        spdlog::error(
+            "stored value {} is not of the type the game writes there; kept under {} before "
+            "it is written over",
+            stored, BackupKey(key));
 }
 
 void ADataManager::ReportDamaged(const std::string& key, const std::string& text) const {

@@ -1,7 +1,8 @@
 // ADataManager: the typed layer over the preferences store shared by every component that keeps
 // data between runs. A caller's key is stored as prefix + key + version ("LEVEL" -> "LEVEL1");
 // objects and arrays are stored as compact JSON text. Nothing is cached: every read asks the
-// store, every write is committed at once.
+// store, every write is committed at once. Each key has one type: a setter that finds a value of
+// another type (or JSON text that does not parse) keeps it under the backup key before writing.
 #pragma once
 
 #include <optional>
@@ -11,11 +12,8 @@
 #include <spdlog/spdlog.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/prefs/PrefsStore.h"
 #include "game/core/MVBehaviour.h"
-
-namespace engine {
-class PrefsStore;
-}
 
 namespace game {
 
@@ -66,6 +64,9 @@ public:
 
     // Stored key under which damaged text of `key` is kept: GetKey(key) + ".damaged".
     std::string BackupKey(const std::string& key) const { return GetKey(key) + ".damaged"; }
+    // Copies the stored value of `key`, as it is, to the backup key unless that already holds
+    // one (the first damaged value is the one that may still be recovered). True when copied.
+    bool KeepAside(const std::string& key);
 
 protected:
     engine::PrefsStore& Store() const;
@@ -74,6 +75,8 @@ private:
     template <class T>
     static std::optional<T> Parse(const std::string& text);
     void ReportDamaged(const std::string& key, const std::string& text) const;
+    // Before a setter writes `key`: a stored value of another type is kept aside first.
+    void KeepBeforeOverwrite(const std::string& key, engine::PrefsStore::ValueType type);
 
     int _version;
     std::string _prefix;

@@ -1,15 +1,29 @@
 #include "game/core/DataManager.h"
 
 #include <algorithm>
+#include <climits>
+
+#include <spdlog/spdlog.h>
 
 namespace game {
 
 int DataManager::GetLevel() const {
-    return GetInt(LEVEL, DEFAULT_LEVEL);
+    const int stored = GetInt(LEVEL, DEFAULT_LEVEL);
+    if (stored >= DEFAULT_LEVEL) return stored;
+    // Every level choice counts from the first level: below it a map index goes negative. The
+    // stored value is left alone; the next win writes level 2 over it.
+    if (!_reportedLowLevel) {
+        _reportedLowLevel = true;
+        spdlog::warn("stored level {} is {}, below the first level; level {} is played",
+                     GetKey(LEVEL), stored, DEFAULT_LEVEL);
+    }
+    return DEFAULT_LEVEL;
 }
 
 int DataManager::NextLevel() {
-    const int level = GetLevel() + 1;
+    // The last level there is stays the last: one more would overflow.
+    const int current = GetLevel();
+    const int level = current == INT_MAX ? INT_MAX : current + 1;
     SetInt(LEVEL, level);
     return level;
 }
@@ -32,6 +46,22 @@ std::vector<int> DataManager::GetMonsters() {
 
 void DataManager::SetMonsters(const std::vector<int>& values) {
     SetArray<int>(MONSTERS, values);
+}
+
+std::vector<int> DataManager::EmptyUnknownSlots(std::vector<int> team, int monsterCount) {
+    std::string unknown;
+    for (int& id : team) {
+        if (id == ID_NONE || (id >= 0 && id < monsterCount)) continue;
+        unknown += (unknown.empty() ? "" : ", ") + std::to_string(id);
+        id = ID_NONE;
+    }
+    if (unknown.empty()) return team;
+    KeepAside(MONSTERS);
+    spdlog::error(
+        "stored team {} names monsters the game does not have ({}; there are {}); those "
+        "slots are empty and the stored team is kept under {}",
+        GetKey(MONSTERS), unknown, monsterCount, BackupKey(MONSTERS));
+    return team;
 }
 
 int DataManager::GetMonster(int index) {

@@ -24,7 +24,10 @@ public:
 
     DataManager() : ADataManager("", 1) {}
 
+    // The stored level, at least DEFAULT_LEVEL: a stored value below it (reported once) is played
+    // as the first level and left in the store until the next level is written.
     int GetLevel() const;
+    // GetLevel() + 1, written; saturates at INT_MAX.
     int NextLevel();
     int PrevLevel();
 
@@ -32,6 +35,10 @@ public:
     // five empty slots, written back.
     std::vector<int> GetMonsters();
     void SetMonsters(const std::vector<int>& values);
+    // `team` with every id that names no monster of a catalogue of `monsterCount` (ids 0 to
+    // monsterCount - 1) made an empty slot; when there is any, it is reported and the stored
+    // team is kept under the backup key as it was.
+    std::vector<int> EmptyUnknownSlots(std::vector<int> team, int monsterCount);
     int GetMonster(int index);
     void SetMonster(int index, int value);
 
@@ -41,6 +48,9 @@ public:
     void SetNumCharacter(int num);
     void UnlockNumCharacter(int num);
     bool IsUnlockNumCharacter(int num);
+
+private:
+    mutable bool _reportedLowLevel = false;
 };
 
 }  // namespace game

@@ -56,7 +56,9 @@ void MonsterInventory::LoadMonsterTeam() {
     _monstersTeam.clear();
     DataManager* data = DATAMANAGER.Get();
     ResourcesManager* res = RESOURCESMANAGER.Get();
-    const std::vector<int> ids = data ? data->GetMonsters() : std::vector<int>(NB_MAX_MONSTERS, ID_NONE);
+    std::vector<int> ids = data ? data->GetMonsters() : std::vector<int>(NB_MAX_MONSTERS, ID_NONE);
+    // An id the catalogue does not have is an empty slot, not another monster.
+    if (data && res) ids = data->EmptyUnknownSlots(std::move(ids), res->GetNbMonsters());
     for (int id : ids)
         _monstersTeam.emplace_back(id == ID_NONE || !res ? nullptr : res->GetMonster(id));
     _storedIds = TeamIds();

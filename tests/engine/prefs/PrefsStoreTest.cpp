@@ -5,6 +5,7 @@
 #include "tests/support/LogCapture.h"
 
 #include "tests/support/ScratchDir.h"
+#include "tests/support/WithoutRoot.h"
 
 #include <signal.h>
 #include <sqlite3.h>
@@ -24,6 +25,7 @@
 #include <sstream>
 #include <variant>
 
+#include <spdlog/fmt/fmt.h>
 #include <spdlog/spdlog.h>
 
 #include "engine/prefs/PrefsStore.h"
@@ -349,6 +351,7 @@ TEST_F(PrefsStoreFile, UnusablePlaceRunsInMemoryAndTouchesNothing) {
         LogCapture log;
         PrefsStore store(path);
         EXPECT_FALSE(store.persistent());
+        EXPECT_FALSE(store.notSavedReason().empty()) << "the player is told";
         EXPECT_EQ(log.Count(spdlog::level::err), 1);
         EXPECT_EQ(log.Count(spdlog::level::err, path.string()), 1);
         store.SetInt("k", 1);
@@ -436,24 +439,160 @@ TEST_F(PrefsStoreFile, NanIsRefusedAndThePreviousValueKept) {
     EXPECT_EQ(log.Count(spdlog::level::err), 0);
 }
 
-TEST_F(PrefsStoreFile, FailedWriteIsReportedOnceAndTheNextOneLands) {
+TEST_F(PrefsStoreFile, AWriteAnotherWriterRefusesStopsSavingOnceAndTheRunGoesOnInMemory) {
     PrefsStore store(file);
     store.SetInt("LEVEL1", 1);
+    store.SetString("MONSTERS1", "[3,-1]");
+    ASSERT_EQ(store.notSavedReason(), "");
     // Another connection holding the write lock past the busy timeout.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    {
-        LogCapture log;
-        store.SetInt("LEVEL1", 2);
-        store.SetString("LEVEL1", "3");
-        EXPECT_EQ(log.Count(spdlog::level::err), 1);
-    }
+    LogCapture log;
+    store.SetInt("LEVEL1", 2);
+    EXPECT_FALSE(store.persistent());
+    EXPECT_EQ(store.notSavedReason(), "another program is writing to the store");
+    ASSERT_EQ(log.Count(spdlog::level::err), 1);
+    EXPECT_EQ(log.Count(spdlog::level::err, "progress is not being saved"), 1) << log.text(0);
+    EXPECT_EQ(log.Count(spdlog::level::err, "stays in its log"), 0);
+
+    // The run goes on with what the store held and what it wrote since, in memory.
+    EXPECT_EQ(store.GetInt("LEVEL1"), 2);
+    EXPECT_EQ(store.GetString("MONSTERS1"), "[3,-1]");
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    EXPECT_EQ(store.GetInt("LEVEL1"), 1);
-    store.SetInt("LEVEL1", 4);
-    EXPECT_EQ(store.GetInt("LEVEL1"), 4);
+    // Once stopped, saving stays stopped: no write waits on the file or reaches it again.
+    store.SetInt("LEVEL1", 3);
+    store.DeleteKey("MONSTERS1");
+    store.Save();
+    EXPECT_EQ(store.GetInt("LEVEL1"), 3);
+    EXPECT_FALSE(store.HasKey("MONSTERS1"));
+    EXPECT_EQ(log.Count(spdlog::level::err), 1) << "said once";
+    EXPECT_EQ(RawQuery(file, "SELECT value FROM prefs WHERE key='LEVEL1'"), "1");
+    EXPECT_EQ(RawQuery(file, "SELECT value FROM prefs WHERE key='MONSTERS1'"), "[3,-1]");
+}
+
+TEST_F(PrefsStoreFile, AStoreAnotherWriterHoldsAtOpenIsPlayedAsItStandsWithoutSaving) {
+    { PrefsStore(file).SetInt("LEVEL1", 6); }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LogCapture log;
+    PrefsStore store(file);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_FALSE(store.persistent());
+    EXPECT_EQ(store.notSavedReason(), "another program is writing to the store");
+    EXPECT_EQ(store.GetInt("LEVEL1"), 6);
+    store.SetInt("LEVEL1", 7);
+    EXPECT_EQ(store.GetInt("LEVEL1"), 7);
+    EXPECT_EQ(log.Count(spdlog::level::err), 1);
+    EXPECT_EQ(RawQuery(file, "SELECT value FROM prefs WHERE key='LEVEL1'"), "6");
+}
+
+// Writes a store as an earlier run left it, then makes the file or its folder read-only.
+struct ReadOnlyCase {
+    const char* name;
+    fs::perms folder, file;
+    const char* reason;
+    friend void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PrefsStoreReadOnly : public PrefsStoreFile,
+                           public ::testing::WithParamInterface<ReadOnlyCase> {
+protected:
+    void TearDown() override {
+        // Let the scratch folder be removed.
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::permissions(file, fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+};
+
+TEST_P(PrefsStoreReadOnly, PlaysWithTheStoredProgressSaysWhyAndWritesNothing) {
+    {
+        PrefsStore store(file);
+        store.SetInt("LEVEL1", 7);
+        store.SetString("MONSTERS1", "[4,-1,-1,-1,-1]");
+    }
+    const std::string before = ReadBytes(file);
+    fs::permissions(file, GetParam().file);
+    fs::permissions(dir, GetParam().folder);
+
+    std::string why;
+    const auto seen = test_support::RunWithoutRoot(
+        [&] {
+            LogCapture log;
+            PrefsStore store(file);
+            std::string out =
+                fmt::format("{}|{}|{}|{}|", store.persistent(), store.notSavedReason(),
+                            store.GetInt("LEVEL1"), store.GetString("MONSTERS1"));
+            store.SetInt("LEVEL1", 8);  // the run goes on in memory
+            store.Save();
+            out += fmt::format("{}|{}|{}", store.GetInt("LEVEL1"), log.Count(spdlog::level::err),
+                               log.Count(spdlog::level::err, file.string()));
+            return out;
+        },
+        &why);
+    ASSERT_TRUE(seen) << why;
+    EXPECT_EQ(*seen, fmt::format("false|{}|7|[4,-1,-1,-1,-1]|8|1|1", GetParam().reason));
+
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(ReadBytes(file), before) << "the file is left as it was";
+    EXPECT_TRUE(MovedAside(file).empty());
+    // Reading a logged database may leave its side files; its log holds nothing new.
+    std::error_code ec;
+    EXPECT_EQ(fs::exists(file.string() + "-wal") ? fs::file_size(file.string() + "-wal", ec) : 0u,
+              0u);
+}
+
+using fs::perms;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrefsStoreReadOnly,
+    ::testing::Values(ReadOnlyCase{"read_only_file", perms::all,
+                                   perms::owner_read | perms::group_read | perms::others_read,
+                                   "the progress file cannot be written"},
+                      ReadOnlyCase{"read_only_folder",
+                                   perms::owner_read | perms::owner_exec | perms::group_read |
+                                       perms::group_exec | perms::others_read | perms::others_exec,
+                                   perms::all, "the data folder cannot be written"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsStoreFile, AValueCopiedAsideKeepsItsStorageClassAndTheFirstCopyStays) {
+    PrefsStore store(file);
+    store.SetString("LEVEL1", "3");
+    RawExec(file, "INSERT INTO prefs VALUES('blob', x'00ff'), ('big', 1099511627776)");
+    EXPECT_TRUE(store.CopyValue("LEVEL1", "LEVEL1.damaged"));
+    store.SetString("LEVEL1", "4");
+    EXPECT_FALSE(store.CopyValue("LEVEL1", "LEVEL1.damaged")) << "the first copy is kept";
+    EXPECT_FALSE(store.CopyValue("absent", "absent.damaged"));
+    EXPECT_FALSE(store.HasKey("absent.damaged"));
+    EXPECT_TRUE(store.CopyValue("blob", "blob.damaged"));
+    EXPECT_EQ(
+        RawQuery(file,
+                 "SELECT typeof(value) || ':' || hex(value) FROM prefs WHERE key='blob.damaged'"),
+        "blob:00FF");
+    EXPECT_EQ(
+        RawQuery(file,
+                 "SELECT typeof(value) || ':' || value FROM prefs WHERE key='LEVEL1.damaged'"),
+        "text:3");
+
+    using T = PrefsStore::ValueType;
+    store.SetInt("int", 1);
+    store.SetFloat("float", 1.5f);
+    struct Case {
+        const char* key;
+        bool otherThanInt, otherThanFloat, otherThanString;
+    };
+    const Case cases[] = {
+        {"absent", false, false, false}, {"int", false, false, true}, {"float", true, false, true},
+        {"LEVEL1", true, true, false},   {"blob", true, true, true},  {"big", true, false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(store.HoldsOtherThan(c.key, T::INT), c.otherThanInt) << c.key;
+        EXPECT_EQ(store.HoldsOtherThan(c.key, T::FLOAT), c.otherThanFloat) << c.key;
+        EXPECT_EQ(store.HoldsOtherThan(c.key, T::STRING), c.otherThanString) << c.key;
+    }
 }
 
 TEST(PrefsStoreInMemory, WorksAndIsNotPersistent) {

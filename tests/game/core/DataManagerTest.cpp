@@ -1,6 +1,13 @@
 // The stored player data: keys, encodings and defaults are the save format.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <climits>
+#include <functional>
+
+#include "tests/support/LogCapture.h"
+
 #include "game/core/DataManager.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -54,6 +61,90 @@ TEST_F(StoredData, DamagedTeamTextIsKeptAsideAndTheDefaultTeamIsUsed) {
     EXPECT_EQ(store.GetString("MONSTERS1.damaged"), "[99999999999]") << "the first backup is kept";
 }
 
+TEST_F(StoredData, ValuesOfAnotherTypeAreKeptAsideBeforeTheFirstWriteOverThem) {
+    struct Case {
+        const char* name;
+        std::function<void()> store;  // the damaged value, as another program left it
+        std::function<void()> play;   // what the game reads and writes
+        const char* key;
+        const char* kept;        // typeof || ':' || value of <key>.damaged
+        const char* afterwards;  // typeof || ':' || value of <key>
+    };
+    const Case cases[] = {
+        {"level as text", [&] { store.SetString("LEVEL1", "3"); },
+         [&] {
+             EXPECT_EQ(data->GetLevel(), 1) << "the default";
+             data->NextLevel();
+         },
+         "LEVEL1", "text:3", "integer:2"},
+        {"level as a float", [&] { store.SetFloat("LEVEL1", 4.5f); }, [&] { data->NextLevel(); },
+         "LEVEL1", "real:4.5", "integer:2"},
+        {"team as an integer", [&] { store.SetInt("MONSTERS1", 5); },
+         [&] { EXPECT_EQ(data->GetMonsters(), std::vector<int>(5, -1)); }, "MONSTERS1", "integer:5",
+         "text:[-1,-1,-1,-1,-1]"},
+        {"pseudonym as an integer", [&] { store.SetInt("PSEUDO1", 12); },
+         [&] { data->SetPseudo("Ash"); }, "PSEUDO1", "integer:12", "text:Ash"},
+        {"a flag as text", [&] { store.SetString("FLAG1", "1"); },
+         [&] { data->SetBool("FLAG", true); }, "FLAG1", "text:1", "integer:1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.DeleteAll();
+        c.store();
+        test_support::LogCapture log;
+        c.play();
+        const std::string key = c.key;
+        auto raw = [&](const std::string& k) {
+            sqlite3_stmt* s = nullptr;
+            std::string out = "absent";
+            sqlite3_prepare_v2(store.connection(),
+                               "SELECT typeof(value) || ':' || value FROM prefs WHERE key = ?1", -1,
+                               &s, nullptr);
+            sqlite3_bind_text(s, 1, k.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(s) == SQLITE_ROW)
+                out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            sqlite3_finalize(s);
+            return out;
+        };
+        EXPECT_EQ(raw(key + ".damaged"), c.kept);
+        EXPECT_EQ(raw(key), c.afterwards);
+        EXPECT_EQ(log.Count(spdlog::level::err, key + ".damaged"), 1);
+    }
+    // A value of the right type is written over without a copy; the first copy is never replaced.
+    store.DeleteAll();
+    data->NextLevel();
+    data->NextLevel();
+    EXPECT_FALSE(store.HasKey("LEVEL1.damaged"));
+    store.SetString("LEVEL1", "first");
+    data->NextLevel();
+    store.SetString("LEVEL1", "second");
+    data->NextLevel();
+    EXPECT_EQ(store.GetString("LEVEL1.damaged"), "first");
+}
+
+TEST_F(StoredData, IdsTheCatalogueDoesNotHaveBecomeEmptySlotsAndTheStoredTeamIsKept) {
+    struct Case {
+        const char* stored;
+        std::vector<int> expected;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"[999,-7,-1,-1,-1]", {-1, -1, -1, -1, -1}, true},
+        {"[2,3,-1,0,-2147483648]", {2, -1, -1, 0, -1}, true},
+        {"[2,-1,0,1]", {2, -1, 0, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        store.DeleteAll();
+        store.SetString("MONSTERS1", c.stored);
+        test_support::LogCapture log;
+        EXPECT_EQ(data->EmptyUnknownSlots(data->GetMonsters(), 3), c.expected);
+        EXPECT_EQ(store.GetString("MONSTERS1"), c.stored) << "the store keeps what it holds";
+        EXPECT_EQ(store.GetString("MONSTERS1.damaged", "(none)"), c.damaged ? c.stored : "(none)");
+        EXPECT_EQ(log.Count(spdlog::level::err, "MONSTERS1"), c.damaged ? 1 : 0);
+    }
+}
+
 TEST_F(StoredData, LevelMovesByOneAndNeverBelowOne) {
     EXPECT_EQ(data->PrevLevel(), 1);
     EXPECT_EQ(store.GetInt("LEVEL1"), 1);
@@ -61,6 +152,34 @@ TEST_F(StoredData, LevelMovesByOneAndNeverBelowOne) {
     EXPECT_EQ(data->NextLevel(), 3);
     EXPECT_EQ(data->PrevLevel(), 2);
     EXPECT_EQ(store.GetInt("LEVEL1"), 2);
+}
+
+TEST_F(StoredData, ALevelBelowOneIsPlayedAsLevelOneAndKeptUntilTheNextLevelIsWritten) {
+    for (int stored : {0, -1, -5, INT_MIN}) {
+        store.SetInt("LEVEL1", stored);
+        EXPECT_EQ(data->GetLevel(), 1) << stored;
+        EXPECT_EQ(store.GetInt("LEVEL1"), stored) << "a read writes nothing";
+        EXPECT_EQ(data->NextLevel(), 2) << stored;
+        EXPECT_EQ(store.GetInt("LEVEL1"), 2);
+    }
+    // Reported once for the component, however often the level is read.
+    auto* other = env.scene->CreateGameObject("Other")->AddComponent<DataManager>();
+    store.SetInt("LEVEL1", -3);
+    test_support::LogCapture log;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(other->GetLevel(), 1);
+    EXPECT_EQ(log.Count(spdlog::level::warn, "LEVEL1"), 1);
+    store.SetInt("LEVEL1", 0);
+    data = env.scene->CreateGameObject("Again")->AddComponent<DataManager>();
+    EXPECT_EQ(data->PrevLevel(), 1);
+    EXPECT_EQ(store.GetInt("LEVEL1"), 1);
+}
+
+TEST_F(StoredData, TheLastLevelThereIsStaysTheLast) {
+    store.SetInt("LEVEL1", INT_MAX - 1);
+    EXPECT_EQ(data->NextLevel(), INT_MAX);
+    EXPECT_EQ(data->NextLevel(), INT_MAX);
+    EXPECT_EQ(store.GetInt("LEVEL1"), INT_MAX);
+    EXPECT_EQ(data->PrevLevel(), INT_MAX - 1);
 }
 
 TEST_F(StoredData, SlotIndexWrapsAroundTheTeam) {

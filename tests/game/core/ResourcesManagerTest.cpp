@@ -3,6 +3,7 @@
 
 #include "tests/support/ScratchDir.h"
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -123,6 +124,31 @@ TEST_F(Catalogue, LevelsOneToThirtyFollowTheRotation) {
             EXPECT_EQ(t, db->Load<Trader>("Traders/Trader" + std::to_string(trader[level])))
                 << "level " << level;
         }
+    }
+}
+
+TEST_F(Catalogue, AStoredLevelBelowOneChoosesWhatLevelOneChooses) {
+    struct Case {
+        int stored;
+        const char* map;
+        int trainer, trader;
+    };
+    // The extremes of an int as well: the choice counts from the level and must not overflow.
+    const Case cases[] = {{0, "map0", 0, 0},
+                          {-1, "map0", 0, 0},
+                          {-5, "map0", 0, 0},
+                          {INT_MIN, "map0", 0, 0},
+                          {INT_MAX, "trade", 1, 0}};
+    for (const Case& c : cases) {
+        env.prefs->SetInt("LEVEL1", c.stored);
+        res->SetMapLast(nullptr);
+        EXPECT_EQ(NameOf(res->GetMap()), c.map) << "stored level " << c.stored;
+        EXPECT_EQ(res->GetEnemyTrainer(),
+                  db->Load<EnemyTrainer>("EnemyTrainers/EnemyTrainer" + std::to_string(c.trainer)))
+            << c.stored;
+        EXPECT_EQ(res->GetTrader(), db->Load<Trader>("Traders/Trader" + std::to_string(c.trader)))
+            << c.stored;
+        EXPECT_EQ(env.prefs->GetInt("LEVEL1"), c.stored) << "reading leaves the stored value alone";
     }
 }
 
