@@ -13,7 +13,7 @@
 namespace engine {
 
 void Animator::Fields(FieldVisitor& v) {
-    v("controller", controller);
+    v("controller", controller, AssetFile(CONTROLLER_FILES));
     v("speed", speed);
 }
 
