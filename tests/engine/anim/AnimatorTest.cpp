@@ -586,6 +586,42 @@ TEST_F(AnimatorAssets, AMissingControllerFailsAtAwakeNamingThePath) {
     }
 }
 
+TEST_F(AnimatorAssets, AControllerThatIsMissingOrEscapesIsReportedAtTheFieldThatNamesIt) {
+    std::ofstream(dir / "Elsewhere.controller.json") << HERO;
+    std::filesystem::create_symlink(dir / "Elsewhere.controller.json",
+                                    dir / "Resources/Anim/Linked.controller.json");
+    const std::pair<const char*, const char*> cases[] = {
+        {"Anim/Nowhere", "no file 'Anim/Nowhere.controller.json' in the content roots"},
+        {"../Elsewhere", "leaves the asset root"},
+        {"Anim/Linked", "leads outside the content roots"},
+    };
+    for (const auto& [controller, said] : cases) {
+        Write("Hero.json", std::string(R"({"components": [{"type": "Animator", "controller": ")") +
+                               controller + "\"}]}");
+        for (const bool check : {false, true}) {
+            AssetDatabase db{dir.path()};
+            std::string what;
+            if (check) {
+                const auto errors = db.CheckAll();
+                ASSERT_EQ(errors.size(), 1u) << controller;
+                what = errors[0];
+            } else {
+                try {
+                    db.LoadTemplate("Hero");
+                    ADD_FAILURE() << controller << " accepted";
+                } catch (const ContentError& e) {
+                    EXPECT_EQ(e.file(), "Resources/Hero.json");
+                    EXPECT_EQ(e.jsonPath(), "/components/0/controller");
+                    what = e.what();
+                }
+            }
+            EXPECT_EQ(what.rfind("Resources/Hero.json: /components/0/controller: ", 0), 0u)
+                << what;
+            EXPECT_NE(what.find(said), std::string::npos) << what;
+        }
+    }
+}
+
 TEST_F(AnimatorAssets, AnEditedControllerIsReadAgain) {
     Write("Anim/Hero.controller.json", R"({"states": [{"name": "First", "duration": 1}]})");
     EXPECT_TRUE(Wake("Anim/Hero")->IsInState("First"));
