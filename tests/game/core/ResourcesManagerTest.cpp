@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
+#include "game/core/GenerateMonster.h"
 #include "game/core/Map.h"
 #include "game/core/ResourcesManager.h"
 #include "game/levels/EnemyTrainer.h"
@@ -94,6 +95,20 @@ TEST_F(Catalogue, LoadsEveryNumberedTemplate) {
     EXPECT_EQ(res->GetPrefab("FXKnock"), db->LoadTemplate("Fx/Knock")) << "first entry wins";
     EXPECT_EQ(res->GetPrefab("fxknock"), nullptr) << "names are case-sensitive";
     EXPECT_EQ(res->GetThrowable("CaptureCube"), nullptr);
+}
+
+TEST_F(Catalogue, APlaceholderPastTheCatalogueIsSkippedNotWrappedOntoAnotherMonster) {
+    for (int id : {1, 3, 2}) {
+        engine::GameObject* o = env.scene->CreateUnderConstruction("Placeholder");
+        o->AddComponent<GenerateMonster>()->id = id;
+        env.scene->FinishConstruction(o);
+    }
+    std::vector<int> spawned;
+    for (engine::GameObject* root : env.scene->roots()) {
+        EXPECT_NE(root->name, "Placeholder") << "every placeholder goes";
+        if (const Monster* m = root->GetComponent<Monster>()) spawned.push_back(m->monsterId);
+    }
+    EXPECT_EQ(spawned, (std::vector<int>{1, 2})) << "3 would have wrapped onto monster 0";
 }
 
 TEST_F(Catalogue, LevelsOneToThirtyFollowTheRotation) {
@@ -191,6 +206,7 @@ struct BadCatalogue {
     const char* file;
     const char* pointer;
     const char* said;
+    friend void PrintTo(const BadCatalogue& c, std::ostream* os) { *os << c.name; }
 };
 
 class BadCatalogueContent : public Catalogue, public ::testing::WithParamInterface<BadCatalogue> {
