@@ -448,7 +448,10 @@ nlohmann::json AssetDatabase::ReadJson(const std::filesystem::path& file,
     if (!in) throw ContentError(label, "", "cannot be read");
     std::stringstream buffer;
     buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    return ParseJson(buffer.str(), label);
+}
+
+nlohmann::json AssetDatabase::ParseJson(std::string_view text, const std::string& label) {
     ContentJsonReader reader;
     if (nlohmann::json::sax_parse(text, &reader)) return std::move(reader.root);
     if (!reader.syntax) throw ContentError(label, reader.pointer, reader.error);

@@ -65,6 +65,10 @@ public:
     // live in the build folder, not in the source tree).
     void AddOverlay(std::filesystem::path root);
 
+    // The JSON value of a content file's text, read with the rules above (`label` names the file
+    // in errors); throws ContentError.
+    static nlohmann::json ParseJson(std::string_view text, const std::string& label);
+
     // Empty when `path` is a usable asset path, else why not (absolute, "..", backslash...).
     static std::string CheckPath(std::string_view path);
 

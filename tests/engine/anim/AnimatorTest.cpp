@@ -522,7 +522,19 @@ INSTANTIATE_TEST_SUITE_P(
                        "states": [{"name": "A", "duration": 1}]})",
                    "/parameters/0/type", "unknown parameter type \"vector\""},
         BrokenCase{"MisspeltKey", R"({"states": [{"name": "A", "duration": 1, "lop": true}]})",
-                   "/states/0/lop", "unknown key \"lop\""}),
+                   "/states/0/lop", "unknown key \"lop\""},
+        BrokenCase{"NumberPastJson", R"({"states": [{"name": "A", "duration": 1e400}]})",
+                   "/states/0/duration", "the number 1e400 is out of range"},
+        BrokenCase{"NumberPastFloat", R"({"states": [{"name": "A", "duration": 1e39}]})",
+                   "/states/0/duration", "accepts -3.4e38 to 3.4e38"},
+        BrokenCase{"WholeNumberThatWouldWrap",
+                   R"({"parameters": [{"name": "i", "type": "int"}],
+                       "states": [{"name": "A", "duration": 1, "transitions": [{"to": "A",
+                         "conditions": [{"parameter": "i", "mode": "greater",
+                                         "value": 18446744073709551615}]}]}]})",
+                   "/states/0/transitions/0/conditions/0/value", "accepts -2147483648 to"},
+        BrokenCase{"RepeatedKey", R"({"states": [{"name": "A", "name": "B", "duration": 1}]})",
+                   "/states/0/name", "the key \"name\" appears twice"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Loading through the asset database ---------------------------------------------------------

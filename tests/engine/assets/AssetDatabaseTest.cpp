@@ -398,7 +398,9 @@ TEST_F(Content, ObjectTreesDeeperThanTheLimitAreErrorsNestedTemplatesIncluded) {
             ADD_FAILURE() << c.path << " accepted";
         } catch (const ContentError& e) {
             EXPECT_EQ(e.file(), "Resources/" + std::string(c.path) + ".json");
-            if (!c.pointer.empty()) EXPECT_EQ(e.jsonPath(), c.pointer) << c.path;
+            if (!c.pointer.empty()) {
+                EXPECT_EQ(e.jsonPath(), c.pointer) << c.path;
+            }
             EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
         }
     }

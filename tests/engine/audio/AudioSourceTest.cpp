@@ -136,6 +136,15 @@ TEST_F(AudioScene, UnacceptableSoundPathsAreRefusedWithALogLine) {
     EXPECT_EQ(log.Problems("bad sound path"), 3);
 }
 
+TEST_F(AudioScene, ASoundReachedThroughALinkOutOfTheContentRootsIsNotRead) {
+    // A real sound, but outside the root: only the link to it lies in the sound folder.
+    std::filesystem::copy_file(dir / "Resources/Sounds/Effects/Beep.wav", dir / "Beep.wav");
+    std::filesystem::create_symlink(dir / "Beep.wav", dir / "Resources/Sounds/Effects/Link.wav");
+    LogCapture log;
+    EXPECT_EQ(Clip("Sounds/Effects/Link"), nullptr);
+    EXPECT_EQ(log.Problems("leads outside the content roots"), 1);
+}
+
 TEST_F(AudioScene, SourceReportsPlayingPausedAndStopped) {
     AudioSource* source = Source("speaker");
     source->clip = Clip("Sounds/Musics/Drone");
