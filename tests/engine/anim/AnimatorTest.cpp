@@ -653,6 +653,9 @@ TEST_F(AnimatorAssets, TheContentCheckReportsABrokenControllerBeforeAnythingWake
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Resources/Anim/Broken.controller.json"), std::string::npos)
         << errors[0];
+    EXPECT_NE(errors[0].find("(named by Resources/Hero.json: /components/0/controller)"),
+              std::string::npos)
+        << errors[0];
 }
 
 }  // namespace
