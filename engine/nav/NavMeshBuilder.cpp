@@ -11,6 +11,7 @@
 #include <limits>
 
 #include <glm/common.hpp>
+#include <glm/gtx/component_wise.hpp>
 
 namespace engine {
 namespace {
@@ -64,9 +65,21 @@ NavMeshBuildResult BuildNavMesh(const std::vector<glm::vec3>& triangles,
         low = glm::min(low, v);
         high = glm::max(high, v);
     }
-    const float across = std::max(high.x - low.x, high.z - low.z) / s.cellSize;
+    // Far from the origin a float cannot tell cells apart, and the grid would collapse.
+    const float farthest = std::max(glm::compMax(glm::abs(low)), glm::compMax(glm::abs(high)));
+    if (!(farthest <= MAX_COORDINATE)) {
+        result.error = "the walkable geometry lies farther than " + Format(MAX_COORDINATE) +
+                       " from the origin";
+        return result;
+    }
+    const float wide = (high.x - low.x) / s.cellSize, deep = (high.z - low.z) / s.cellSize;
     const float up = (high.y - low.y) / s.cellHeight;
-    if (!(across <= float(MAX_GRID_CELLS) && up <= float(MAX_GRID_CELLS))) {
+    const float cells = float(MAX_GRID_CELLS);
+    if (!(wide >= 1.f && deep >= 1.f)) {
+        result.error = "the walkable geometry is less than one cell across";
+        return result;
+    }
+    if (!(wide <= cells && deep <= cells && up <= cells)) {
         result.error = "the walkable geometry spans more than " + std::to_string(MAX_GRID_CELLS) +
                        " cells across or up";
         return result;

@@ -32,6 +32,8 @@ struct NavMeshBuildResult {
 // is refused with an error, never allocated).
 constexpr float MIN_CELL_SIZE = 0.01f;
 constexpr int MAX_GRID_CELLS = 8192;
+// Farthest a walkable triangle may lie from the origin, world units.
+constexpr float MAX_COORDINATE = 100000.f;
 // Largest agent size (radius, height, climb; the slope in degrees) and smallest region.
 constexpr float MAX_AGENT_SIZE = 1000.f;
 

@@ -72,9 +72,13 @@ TEST(NavMeshBuild, SettingsOrGeometryOutOfRangeGiveAnErrorAndNoMesh) {
     nanHeight.cellHeight = std::nanf("");
     hugeRadius.agentRadius = 1e30f;
     fineCell.cellSize = 0.001f;
-    std::vector<glm::vec3> vast = square, tall = square;
-    vast[2].x = vast[4].x = 1e30f;
-    tall[2].y = 3e38f;
+    std::vector<glm::vec3> vast = square, tall = square, far = square, thin = square;
+    vast[2].x = vast[4].x = 9000.f;
+    tall[2].y = 3000.f;
+    for (glm::vec3& v : far) v.z += 1.04e11f;  // the corners collapse onto one float
+    for (glm::vec3& v : thin) v.x *= 0.001f;
+    NavMeshBuildSettings coarse;
+    coarse.cellSize = coarse.cellHeight = 0.5f;
     const Case cases[] = {
         {"zero cell size", zeroCell, square, "cell sizes must be at least"},
         {"cell height not a number", nanHeight, square, "cell sizes must be at least"},
@@ -82,6 +86,8 @@ TEST(NavMeshBuild, SettingsOrGeometryOutOfRangeGiveAnErrorAndNoMesh) {
         {"cell finer than the least", fineCell, square, "cell sizes must be at least"},
         {"geometry too wide", {}, vast, "cells across or up"},
         {"geometry too tall", {}, tall, "cells across or up"},
+        {"geometry far from the origin", {}, far, "farther than 100000 from the origin"},
+        {"geometry thinner than a cell", coarse, thin, "less than one cell across"},
     };
     for (const Case& c : cases) {
         const NavMeshBuildResult r = BuildNavMesh(c.triangles, c.settings);
