@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ContentError.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
@@ -13,7 +14,7 @@
 namespace engine {
 
 void Animator::Fields(FieldVisitor& v) {
-    v("controller", controller);
+    v("controller", controller, AssetFile(CONTROLLER_FILES));
     v("speed", speed);
 }
 
@@ -22,7 +23,13 @@ void Animator::CheckContent(std::vector<std::string>& errors) const {
     try {
         AnimatorController::Load(controller);
     } catch (const ContentError& e) {
-        errors.push_back(e.what());
+        // The controller's own file is at fault; say too which field names it.
+        std::string message = e.what();
+        if (const AssetDatabase* db = AssetDatabase::Current()) {
+            const auto [file, pointer] = db->WhereIs(this);
+            if (!file.empty()) message += " (named by " + file + ": " + pointer + "/controller)";
+        }
+        errors.push_back(message);
     }
 }
 

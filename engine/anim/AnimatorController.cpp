@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -107,17 +108,14 @@ private:
         if (!j.is_string()) _ctx.Fail("expected a string, got " + JsonKind(j));
         return j.get<std::string>();
     }
-    float Number(const json& j) {
-        if (!j.is_number()) _ctx.Fail("expected a number, got " + JsonKind(j));
-        return j.get<float>();
-    }
+    float Number(const json& j) { return detail::LoadNumber(j, _ctx); }
     bool Bool(const json& j) {
         if (!j.is_boolean()) _ctx.Fail("expected true or false, got " + JsonKind(j));
         return j.get<bool>();
     }
     int Integer(const json& j) {
-        if (!j.is_number_integer()) _ctx.Fail("expected a whole number, got " + JsonKind(j));
-        return j.get<int>();
+        return static_cast<int>(detail::LoadWhole(j, _ctx, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
     }
     // Optional member read with `read`, or `fallback`.
     template <class T, class F>
@@ -391,25 +389,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const jso
 
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_view text,
                                                                     const std::string& source) {
-    json parsed;
-    try {
-        parsed = json::parse(text);
-    } catch (const json::parse_error& e) {
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                line++;
-                column = 1;
-            } else {
-                column++;
-            }
-        }
-        // The parser counts the byte it stopped at; report the column of that byte.
-        throw ContentError(source, "",
-                           "invalid JSON at line " + std::to_string(line) + ", column " +
-                               std::to_string(column > 1 ? column - 1 : 1));
-    }
-    return FromJson(parsed, source);
+    // Read as every content file is: repeated keys and numbers past JSON's are errors too.
+    return FromJson(AssetDatabase::ParseJson(text, source), source);
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view path) {

@@ -36,6 +36,114 @@ std::string Stem(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+std::string PointerOf(const std::vector<std::string>& segments) {
+    LoadContext ctx;
+    ctx.SetPath(segments);
+    return ctx.Pointer();
+}
+
+// Builds the JSON value of a content file from the parser's events, refusing what the parser
+// itself accepts but content may not hold: a key repeated in one object (the parser would keep
+// the last silently) and nesting past MAX_JSON_DEPTH. It knows the JSON pointer of every value,
+// so an error (a number too large for JSON included) names where it is.
+class ContentJsonReader {
+public:
+    using json = nlohmann::json;
+    using number_integer_t = json::number_integer_t;
+    using number_unsigned_t = json::number_unsigned_t;
+    using number_float_t = json::number_float_t;
+    using string_t = json::string_t;
+    using binary_t = json::binary_t;
+
+    json root;
+    std::string error;    // empty while all is well
+    std::string pointer;  // of the offending value
+    bool syntax = false;  // an error of the parser itself, at errorByte
+    size_t errorByte = 0;
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool v) { return Put(v); }
+    bool number_integer(number_integer_t v) { return Put(v); }
+    bool number_unsigned(number_unsigned_t v) { return Put(v); }
+    bool number_float(number_float_t v, const string_t&) { return Put(v); }
+    bool string(string_t& v) { return Put(std::move(v)); }
+    bool binary(binary_t&) { return Fail("binary values are not content"); }
+    bool start_object(std::size_t) { return Open(json::object()); }
+    bool start_array(std::size_t) { return Open(json::array()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(string_t& k) {
+        if (_open.back()->contains(k)) {
+            _key = k;
+            return Fail("the key \"" + k + "\" appears twice in this object");
+        }
+        _key = std::move(k);
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception& e) {
+        syntax = true;
+        errorByte = position;
+        pointer = Here();
+        // 406: a number past what a double holds (1e400); the others are syntax errors.
+        error = e.id == 406 ? "the number " + token + " is out of range" : "invalid JSON";
+        return false;
+    }
+
+private:
+    // The pointer of the value about to be added.
+    std::string Here() const {
+        if (_open.empty()) return {};
+        std::vector<std::string> segments = _segments;
+        const json& top = *_open.back();
+        segments.push_back(top.is_object() ? _key : std::to_string(top.size()));
+        return PointerOf(segments);
+    }
+    bool Fail(std::string message) {
+        pointer = Here();
+        error = std::move(message);
+        return false;
+    }
+    json* Add(json value) {
+        if (_open.empty()) {
+            root = std::move(value);
+            return &root;
+        }
+        json& top = *_open.back();
+        if (top.is_array()) {
+            top.push_back(std::move(value));
+            return &top.back();
+        }
+        json& slot = top[_key];
+        slot = std::move(value);
+        return &slot;
+    }
+    bool Put(json value) {
+        Add(std::move(value));
+        return true;
+    }
+    bool Open(json container) {
+        if (_open.size() >= size_t(AssetDatabase::MAX_JSON_DEPTH))
+            return Fail("nested deeper than " + std::to_string(AssetDatabase::MAX_JSON_DEPTH) +
+                        " levels of arrays and objects");
+        if (!_open.empty()) {
+            const json& top = *_open.back();
+            _segments.push_back(top.is_object() ? _key : std::to_string(top.size()));
+        }
+        _open.push_back(Add(std::move(container)));
+        return true;
+    }
+    bool Close() {
+        _open.pop_back();
+        if (!_segments.empty() && _open.size() == _segments.size()) _segments.pop_back();
+        return true;
+    }
+
+    std::vector<json*> _open;            // the containers being filled, outermost first
+    std::vector<std::string> _segments;  // pointer segments of _open[1...]
+    std::string _key;
+};
+
 }  // namespace
 
 // Builds object trees from content JSON in two passes: first every object and component (so that
@@ -51,11 +159,14 @@ public:
         _ctx.resolveRef = std::move(resolver);
     }
 
+    // `depth`: the level the node's object sits at, the file's root being 1.
     GameObject* BuildNode(const nlohmann::json& node, Transform* parent,
-                          const std::string& defaultName, std::vector<std::string> pointer) {
+                          const std::string& defaultName, std::vector<std::string> pointer,
+                          int depth) {
         Point(pointer);
         if (!node.is_object()) _ctx.Fail("expected an object tree node, got " + JsonKind(node));
         CheckKeys(node, NODE_KEYS);
+        if (depth > AssetDatabase::MAX_TREE_DEPTH) _ctx.Fail(TooDeep());
         GameObject* object;
         if (node.contains("template")) {
             const auto& t = node["template"];
@@ -64,9 +175,12 @@ public:
             const std::string path = t.get<std::string>();
             if (std::string why = AssetDatabase::CheckPath(path); !why.empty()) _ctx.Fail(why);
             GameObject* nested = _db.LoadTemplate(path);
+            Point(pointer, "template");
             if (!nested) _ctx.Fail("no template at '" + path + "'");
+            if (depth - 1 + _db.HeightOf(nested) > AssetDatabase::MAX_TREE_DEPTH)
+                _ctx.Fail(TooDeep() + " with the template '" + path + "' nested here");
             object = CloneTree(*nested, _scene, parent);
-            ApplyStructure(object, node, pointer, true);
+            ApplyStructure(object, node, pointer, true, depth);
             if (node.contains("overrides")) {
                 const auto& overrides = node["overrides"];
                 Point(pointer, "overrides");
@@ -83,7 +197,10 @@ public:
                     if (!target)
                         _ctx.Fail("the template '" + t.get<std::string>() + "' has no object at '" +
                                   path + "'");
-                    ApplyStructure(target->gameObject(), patch, p, true);
+                    int targetDepth = depth;
+                    for (Transform* up = target; up != object->transform(); up = up->parent())
+                        ++targetDepth;
+                    ApplyStructure(target->gameObject(), patch, p, true, targetDepth);
                 }
             }
         } else {
@@ -92,7 +209,7 @@ public:
                 _ctx.Fail("\"overrides\" needs a \"template\"");
             }
             object = _scene.CreateUnderConstruction(defaultName, parent);
-            ApplyStructure(object, node, pointer, false);
+            ApplyStructure(object, node, pointer, false, depth);
         }
         return object;
     }
@@ -154,8 +271,13 @@ private:
             }
     }
 
+    static std::string TooDeep() {
+        return "the object tree is deeper than " + std::to_string(AssetDatabase::MAX_TREE_DEPTH) +
+               " levels";
+    }
+
     void ApplyStructure(GameObject* object, const nlohmann::json& node,
-                        const std::vector<std::string>& pointer, bool patch) {
+                        const std::vector<std::string>& pointer, bool patch, int depth) {
         if (node.contains("name")) {
             Point(pointer, "name");
             detail::Load(object->name, node["name"], _ctx);
@@ -192,6 +314,7 @@ private:
                         }
                 if (!component) component = object->AddComponent(type->create());
                 _components.push_back({component, &entry, p});
+                _db._whereByComponent[Key(component->id())] = {_ctx.file, _ctx.Pointer()};
             }
         }
         if (node.contains("children")) {
@@ -202,7 +325,7 @@ private:
                 auto p = pointer;
                 p.push_back("children");
                 p.push_back(std::to_string(i));
-                BuildNode(children[i], object->transform(), "GameObject", p);
+                BuildNode(children[i], object->transform(), "GameObject", p, depth + 1);
             }
         }
     }
@@ -268,10 +391,55 @@ std::filesystem::path AssetDatabase::FileOf(std::string_view path,
     return _root / "Resources" / relative;
 }
 
+bool AssetDatabase::Inside(const std::filesystem::path& file,
+                           const std::filesystem::path& root) const {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(file, ec);
+    if (ec) return false;
+    const std::filesystem::path base = std::filesystem::weakly_canonical(root / "Resources", ec);
+    if (ec) return false;
+    auto b = base.begin();
+    auto r = real.begin();
+    for (; b != base.end(); ++b, ++r)
+        if (r == real.end() || *r != *b) return false;
+    return true;
+}
+
+std::optional<std::filesystem::path> AssetDatabase::Locate(const std::string& relative,
+                                                           std::string* why) const {
+    std::error_code ec;
+    std::vector<const std::filesystem::path*> roots;
+    for (const auto& overlay : _overlays) roots.push_back(&overlay);
+    roots.push_back(&_root);
+    for (const std::filesystem::path* root : roots) {
+        std::filesystem::path file = *root / "Resources" / relative;
+        if (!std::filesystem::is_regular_file(file, ec)) continue;
+        if (!Inside(file, *root)) {
+            if (why) *why = "the asset '" + relative + "' leads outside the content roots";
+            return std::nullopt;
+        }
+        return file;
+    }
+    return std::nullopt;
+}
+
+std::string AssetDatabase::CheckFile(std::string_view path,
+                                     std::span<const std::string_view> extensions) const {
+    if (std::string why = CheckPath(path); !why.empty()) return why;
+    std::string tried;
+    for (std::string_view ext : extensions) {
+        std::string why;
+        if (Locate(std::string(path) + std::string(ext), &why)) return {};
+        if (!why.empty()) return why;
+        if (!tried.empty()) tried += " or ";
+        tried.append("'").append(path).append(ext).append("'");
+    }
+    return "no file " + tried + " in the content roots";
+}
+
 bool AssetDatabase::Exists(std::string_view path) const {
     if (!CheckPath(path).empty()) return false;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(FileOf(path), ec);
+    return Locate(std::string(path) + ".json").has_value();
 }
 
 nlohmann::json AssetDatabase::ReadJson(const std::filesystem::path& file,
@@ -280,24 +448,32 @@ nlohmann::json AssetDatabase::ReadJson(const std::filesystem::path& file,
     if (!in) throw ContentError(label, "", "cannot be read");
     std::stringstream buffer;
     buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
+    return ParseJson(buffer.str(), label);
+}
+
+nlohmann::json AssetDatabase::ParseJson(std::string_view text, const std::string& label) {
+    ContentJsonReader reader;
+    if (nlohmann::json::sax_parse(text, &reader)) return std::move(reader.root);
+    if (!reader.syntax) throw ContentError(label, reader.pointer, reader.error);
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < reader.errorByte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
         }
-        // nlohmann counts the byte it stopped at; report the column of that byte.
-        throw ContentError(label, "",
-                           "invalid JSON at line " + std::to_string(line) + ", column " +
-                               std::to_string(column > 1 ? column - 1 : 1));
     }
+    // nlohmann counts the byte it stopped at; report the column of that byte.
+    const std::string where = "at line " + std::to_string(line) + ", column " +
+                              std::to_string(column > 1 ? column - 1 : 1);
+    if (reader.error == "invalid JSON") throw ContentError(label, "", "invalid JSON " + where);
+    throw ContentError(label, reader.pointer, reader.error + " (" + where + ")");
+}
+
+int AssetDatabase::HeightOf(const GameObject* root) const {
+    auto it = _heightByRoot.find(Key(root->id()));
+    return it == _heightByRoot.end() ? 1 : it->second;
 }
 
 GameObject* AssetDatabase::LoadTemplate(std::string_view path) {
@@ -308,8 +484,11 @@ GameObject* AssetDatabase::LoadTemplate(std::string_view path) {
         if (GameObject* root = it->second.Get()) return root;
         _templates.erase(it);
     }
-    if (!Exists(path)) return nullptr;
     const std::string label = "Resources/" + key + ".json";
+    std::string escapes;
+    const std::optional<std::filesystem::path> file = Locate(key + ".json", &escapes);
+    if (!escapes.empty()) throw ContentError(label, "", escapes);
+    if (!file) return nullptr;
     if (_loading.count(key)) throw ContentError(label, "", "the template contains itself");
     _loading.insert(key);
     struct Done {
@@ -318,7 +497,7 @@ GameObject* AssetDatabase::LoadTemplate(std::string_view path) {
         ~Done() { set.erase(key); }
     } done{_loading, key};
 
-    const nlohmann::json json = ReadJson(FileOf(path), label);
+    const nlohmann::json json = ReadJson(*file, label);
     TemplateBuilder builder(*this, _storage, label);
     GameObject* root = nullptr;
     builder.SetRefRoots([&root](std::string_view refPath) -> GameObject* {
@@ -326,7 +505,7 @@ GameObject* AssetDatabase::LoadTemplate(std::string_view path) {
         return t ? t->gameObject() : nullptr;
     });
     try {
-        root = builder.BuildNode(json, nullptr, Stem(path), {});
+        root = builder.BuildNode(json, nullptr, Stem(path), {}, 1);
         builder.LoadValues();
     } catch (...) {
         if (root) _storage.DestroyImmediate(root);
@@ -335,6 +514,15 @@ GameObject* AssetDatabase::LoadTemplate(std::string_view path) {
     _storage.FinishConstruction(root);
     _templates[key] = Ref<GameObject>(root);
     _pathByRoot[Key(root->id())] = key;
+    int height = 0;
+    std::vector<std::pair<const Transform*, int>> stack{{root->transform(), 1}};
+    while (!stack.empty()) {
+        const auto [t, level] = stack.back();
+        stack.pop_back();
+        height = std::max(height, level);
+        for (const Transform* child : t->children()) stack.push_back({child, level + 1});
+    }
+    _heightByRoot[Key(root->id())] = height;
     return root;
 }
 
@@ -364,13 +552,21 @@ std::vector<std::string> AssetDatabase::List(std::string_view folder,
 std::optional<std::string> AssetDatabase::ReadText(std::string_view path) const {
     if (!CheckPath(path).empty()) return std::nullopt;
     for (const char* ext : {".json", ".txt"}) {
-        std::ifstream in(FileOf(path, ext), std::ios::binary);
+        const std::optional<std::filesystem::path> file = Locate(std::string(path) + ext);
+        if (!file) continue;
+        std::ifstream in(*file, std::ios::binary);
         if (!in) continue;
         std::stringstream buffer;
         buffer << in.rdbuf();
         return buffer.str();
     }
     return std::nullopt;
+}
+
+std::pair<std::string, std::string> AssetDatabase::WhereIs(const Component* component) const {
+    if (!component) return {};
+    auto it = _whereByComponent.find(Key(component->id()));
+    return it == _whereByComponent.end() ? std::pair<std::string, std::string>{} : it->second;
 }
 
 std::string AssetDatabase::PathOf(const GameObject* templateRoot) const {
@@ -409,7 +605,7 @@ void AssetDatabase::LoadScene(std::string_view name, Scene& scene) {
     try {
         for (size_t i = 0; i < objects.size(); ++i)
             roots.push_back(builder.BuildNode(objects[i], nullptr, "GameObject",
-                                              {"objects", std::to_string(i)}));
+                                              {"objects", std::to_string(i)}, 1));
         builder.LoadValues();
     } catch (...) {
         for (GameObject* r : roots) scene.DestroyImmediate(r);
@@ -421,27 +617,45 @@ void AssetDatabase::LoadScene(std::string_view name, Scene& scene) {
         if (GameObject* o = r.Get()) scene.FinishConstruction(o);
 }
 
+namespace {
+// Resolves every asset reference of the tree and asks each component to check itself.
+void CheckTree(GameObject* root, const std::string& label, std::vector<std::string>& errors) {
+    CheckContext ctx;
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        for (size_t i = 1; i < o->components().size(); ++i) {
+            Component* c = o->components()[i].get();
+            ctx.where = label + ": " + o->transform()->Path() + " " + std::string(c->typeName());
+            FieldCollector fields;
+            c->Fields(fields);
+            CheckFields(fields.entries, ctx);
+            c->CheckContent(ctx.errors);
+        }
+        for (Transform* child : o->transform()->children()) stack.push_back(child->gameObject());
+    }
+    errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
+}
+}  // namespace
+
+std::vector<std::string> AssetDatabase::Check(std::string_view path) {
+    std::vector<std::string> errors;
+    try {
+        if (GameObject* root = LoadTemplate(path))
+            CheckTree(root, std::string(path), errors);
+        else
+            errors.push_back("Resources/" + std::string(path) + ".json: no such template");
+    } catch (const ContentError& e) {
+        errors.push_back(e.what());
+    }
+    return errors;
+}
+
 std::vector<std::string> AssetDatabase::CheckAll() {
     std::vector<std::string> errors;
     auto checkTree = [&errors](GameObject* root, const std::string& label) {
-        CheckContext ctx;
-        std::vector<GameObject*> stack{root};
-        while (!stack.empty()) {
-            GameObject* o = stack.back();
-            stack.pop_back();
-            for (size_t i = 1; i < o->components().size(); ++i) {
-                Component* c = o->components()[i].get();
-                ctx.where =
-                    label + ": " + o->transform()->Path() + " " + std::string(c->typeName());
-                FieldCollector fields;
-                c->Fields(fields);
-                CheckFields(fields.entries, ctx);
-                c->CheckContent(ctx.errors);
-            }
-            for (Transform* child : o->transform()->children())
-                stack.push_back(child->gameObject());
-        }
-        errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
+        CheckTree(root, label, errors);
     };
     for (const std::string& path : List("")) {
         // A second extension (Hero.controller.json) marks a text asset of another kind: the

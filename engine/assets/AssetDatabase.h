@@ -17,15 +17,21 @@
 // assets read by the code that owns them.
 //
 // Templates are loaded once and kept, as objects of a storage scene that never runs hooks.
-// Broken content raises ContentError naming the file and the JSON pointer.
+// Broken content raises ContentError naming the file and the JSON pointer. Besides what the
+// fields declare (FieldVisitor.h), a file is broken when it repeats a key within one object,
+// holds a number JSON cannot represent, nests deeper than MAX_JSON_DEPTH, or builds an object
+// tree deeper than MAX_TREE_DEPTH levels (nested templates included); every asset path, of any
+// kind, must be relative and name an existing file inside the content roots.
 #pragma once
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -39,6 +45,11 @@ namespace engine {
 
 class AssetDatabase {
 public:
+    // Levels of an object tree, its root being level 1 (a deeper tree is broken content).
+    static constexpr int MAX_TREE_DEPTH = 64;
+    // Nesting of arrays and objects in one JSON file.
+    static constexpr int MAX_JSON_DEPTH = 256;
+
     explicit AssetDatabase(std::filesystem::path contentRoot);
     ~AssetDatabase();
     AssetDatabase(const AssetDatabase&) = delete;
@@ -54,8 +65,17 @@ public:
     // live in the build folder, not in the source tree).
     void AddOverlay(std::filesystem::path root);
 
+    // The JSON value of a content file's text, read with the rules above (`label` names the file
+    // in errors); throws ContentError.
+    static nlohmann::json ParseJson(std::string_view text, const std::string& label);
+
     // Empty when `path` is a usable asset path, else why not (absolute, "..", backslash...).
     static std::string CheckPath(std::string_view path);
+
+    // Empty when `path` is a usable asset path naming a file with one of `extensions` in the
+    // content roots (an overlay or the root, not leaving them through a link), else why not.
+    std::string CheckFile(std::string_view path,
+                          std::span<const std::string_view> extensions) const;
 
     // True when a template file exists at `path`.
     bool Exists(std::string_view path) const;
@@ -94,12 +114,18 @@ public:
 
     // Asset path of a loaded template root; empty for any other object.
     std::string PathOf(const GameObject* templateRoot) const;
+    // Where a component of a loaded template was last written: the file and the JSON pointer of
+    // its entry ("/children/0/components/1"); when it came unchanged from a
+    // nested template or the database did not load it: empty.
+    std::pair<std::string, std::string> WhereIs(const Component* component) const;
 
     // Builds Scenes/<name>.json into `scene`; hooks run once every object exists (live scenes).
     void LoadScene(std::string_view name, Scene& scene);
 
     // Loads every template and scene and resolves every asset reference; the errors found.
     std::vector<std::string> CheckAll();
+    // The same for the one template at `path` (and what it refers to).
+    std::vector<std::string> Check(std::string_view path);
 
     Scene& storage() { return _storage; }
 
@@ -107,12 +133,21 @@ private:
     friend class TemplateBuilder;
 
     nlohmann::json ReadJson(const std::filesystem::path& file, const std::string& label) const;
+    // The file of `relative` below Resources/ of the first root holding it; none when no root
+    // does, or (saying why in `why`) when the file found leads outside its root through a link.
+    std::optional<std::filesystem::path> Locate(const std::string& relative,
+                                                std::string* why = nullptr) const;
+    bool Inside(const std::filesystem::path& file, const std::filesystem::path& root) const;
+    // Levels of a loaded template's tree (1 for a lone object).
+    int HeightOf(const GameObject* root) const;
 
     std::filesystem::path _root;
     std::vector<std::filesystem::path> _overlays;
     Scene _storage{Scene::Kind::Storage};
     std::unordered_map<std::string, Ref<GameObject>> _templates;
     std::unordered_map<uint64_t, std::string> _pathByRoot;
+    std::unordered_map<uint64_t, int> _heightByRoot;  // levels of each loaded template
+    std::unordered_map<uint64_t, std::pair<std::string, std::string>> _whereByComponent;
     std::unordered_set<std::string> _loading;  // nested template cycle detection
 };
 

@@ -54,7 +54,13 @@ void CheckAssetRef(const AssetRefBase& ref, CheckContext& ctx, bool (*hasType)(G
                    const char* typeLabel);
 GameObject* LoadRefTarget(const nlohmann::json& j, LoadContext& ctx);
 nlohmann::json DumpRefTarget(const Object* target);
+// "%g" of a number, for messages.
+std::string FormatNumber(double v);
+// A number that fits a float (finite, at most 3.4e38 either way).
 float LoadNumber(const nlohmann::json& j, LoadContext& ctx);
+double LoadDouble(const nlohmann::json& j, LoadContext& ctx);
+// A whole number in [min, max]; the range is named in the error.
+int64_t LoadWhole(const nlohmann::json& j, LoadContext& ctx, int64_t min, uint64_t max);
 void LoadFloats(float* out, size_t n, const nlohmann::json& j, LoadContext& ctx, size_t minimum);
 Color LoadColor(const nlohmann::json& j, LoadContext& ctx);
 
@@ -92,17 +98,17 @@ void Load(T& f, const nlohmann::json& j, LoadContext& ctx) {
         }
         if (!j.is_number_integer())
             ctx.Fail("expected a name or a whole number, got " + JsonKind(j));
-        f = static_cast<T>(j.get<int64_t>());
+        // Only the declared values: a number past them would name no value at all.
+        f = static_cast<T>(LoadWhole(j, ctx, 0, int64_t(names.size()) - 1));
     } else if constexpr (std::is_enum_v<T>) {
-        if (!j.is_number_integer()) ctx.Fail("expected a whole number, got " + JsonKind(j));
-        f = static_cast<T>(j.get<int64_t>());
+        using Base = std::underlying_type_t<T>;
+        f = static_cast<T>(LoadWhole(j, ctx, int64_t(std::numeric_limits<Base>::min()),
+                                     uint64_t(std::numeric_limits<Base>::max())));
     } else if constexpr (std::is_integral_v<T>) {
-        if (!j.is_number_integer()) ctx.Fail("expected a whole number, got " + JsonKind(j));
-        const int64_t v = j.get<int64_t>();
-        if (v < int64_t(std::numeric_limits<T>::min()) ||
-            (v > 0 && uint64_t(v) > uint64_t(std::numeric_limits<T>::max())))
-            ctx.Fail("number out of range");
-        f = static_cast<T>(v);
+        f = static_cast<T>(LoadWhole(j, ctx, int64_t(std::numeric_limits<T>::min()),
+                                     uint64_t(std::numeric_limits<T>::max())));
+    } else if constexpr (std::is_same_v<T, double>) {
+        f = LoadDouble(j, ctx);
     } else if constexpr (std::is_floating_point_v<T>) {
         f = static_cast<T>(LoadNumber(j, ctx));
     } else if constexpr (std::is_same_v<T, std::string>) {
@@ -118,7 +124,10 @@ void Load(T& f, const nlohmann::json& j, LoadContext& ctx) {
         if (j.is_array() && j.size() == 4) {
             float v[4];
             LoadFloats(v, 4, j, ctx, 4);
-            f = glm::normalize(glm::quat(v[3], v[0], v[1], v[2]));
+            const glm::quat q(v[3], v[0], v[1], v[2]);
+            // A zero (or vanishing) quaternion has no direction to normalise to.
+            if (!(glm::length(q) > 1e-6f)) ctx.Fail("a rotation quaternion may not be zero");
+            f = glm::normalize(q);
         } else {
             glm::vec3 e;
             LoadFloats(&e.x, 3, j, ctx, 3);

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -61,7 +63,31 @@ void LoadFields(const std::vector<FieldEntry>& fields, const nlohmann::json& obj
                                [&key](const FieldEntry& f) { return key == f.name; });
         LoadContext::Scope scope(ctx, key);
         if (it == fields.end()) ctx.Fail("unknown field \"" + key + "\"");
+        if (!it->rule.empty()) CheckRule(it->rule, value, ctx);
         it->type->Load(it->field, value, ctx);
+    }
+}
+
+void CheckRule(const FieldRule& rule, const nlohmann::json& value, LoadContext& ctx) {
+    if (value.is_array()) {
+        for (size_t i = 0; i < value.size(); ++i) {
+            LoadContext::Scope scope(ctx, std::to_string(i));
+            CheckRule(rule, value[i], ctx);
+        }
+    } else if (value.is_number()) {
+        const double v = value.get<double>();
+        if (!(v >= rule.min && v <= rule.max))
+            ctx.Fail("number " + value.dump() + " out of range: accepts " +
+                     detail::FormatNumber(rule.min) + " to " + detail::FormatNumber(rule.max));
+    } else if (value.is_string() && !rule.files.empty()) {
+        const std::string& path = value.get_ref<const std::string&>();
+        if (path.empty()) return;
+        const AssetDatabase* db = ctx.assets ? ctx.assets : AssetDatabase::Current();
+        if (!db) {
+            if (std::string why = AssetDatabase::CheckPath(path); !why.empty()) ctx.Fail(why);
+            return;
+        }
+        if (std::string why = db->CheckFile(path, rule.files); !why.empty()) ctx.Fail(why);
     }
 }
 
@@ -103,6 +129,12 @@ void AssetRefBase::SetTemplate(const Object*, GameObject* root) {
 }
 
 namespace detail {
+
+std::string FormatNumber(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
 
 void LoadAssetRef(AssetRefBase& ref, const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_null()) {
@@ -157,8 +189,38 @@ nlohmann::json DumpRefTarget(const Object* target) {
 }
 
 float LoadNumber(const nlohmann::json& j, LoadContext& ctx) {
+    const double v = LoadDouble(j, ctx);
+    // Past the largest float the value would be stored as infinity.
+    if (!(std::fabs(v) <= double(std::numeric_limits<float>::max())))
+        ctx.Fail("number " + FormatNumber(v) + " out of range: accepts -3.4e38 to 3.4e38");
+    return static_cast<float>(v);
+}
+
+double LoadDouble(const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.Fail("expected a number, got " + JsonKind(j));
-    return j.get<float>();
+    const double v = j.get<double>();
+    if (!std::isfinite(v)) ctx.Fail("expected a finite number");
+    return v;
+}
+
+int64_t LoadWhole(const nlohmann::json& j, LoadContext& ctx, int64_t min, uint64_t max) {
+    if (!j.is_number_integer()) ctx.Fail("expected a whole number, got " + JsonKind(j));
+    // Non-negative numbers arrive unsigned: read as signed, 2^64 - 1 would wrap to -1.
+    bool inside;
+    int64_t v;
+    if (j.is_number_unsigned()) {
+        const uint64_t u = j.get<uint64_t>();
+        inside = u <= max;
+        v = static_cast<int64_t>(u);
+        if (inside && min > 0 && u < uint64_t(min)) inside = false;
+    } else {
+        v = j.get<int64_t>();
+        inside = v >= min && (v < 0 || uint64_t(v) <= max);
+    }
+    if (!inside)
+        ctx.Fail("number " + j.dump() + " out of range: accepts " + std::to_string(min) + " to " +
+                 std::to_string(max));
+    return v;
 }
 
 void LoadFloats(float* out, size_t n, const nlohmann::json& j, LoadContext& ctx, size_t minimum) {

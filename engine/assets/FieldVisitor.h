@@ -15,9 +15,19 @@
 // [x,y,z,w]), Color ([r,g,b(,a)] or "#rrggbb(aa)"), Ref<T> ({"ref": "Body/Top"}), AssetRef<T>
 // ({"asset": "Monsters/Monster4"}), std::vector of any of these, and records (structs with a
 // `void Fields(FieldVisitor&)` member).
+//
+// Every number must fit its field (a float holds at most 3.4e38 either way, an int32 what it
+// holds); a field may narrow that further, or ask that a string be the asset path of an existing
+// file, with a FieldRule given after the field:
+//
+//     v("hp", hp, Between(0, MAX_HP));
+//     v("sprite", sprite, AssetFile(IMAGE_FILES));
+//
+// Rules are checked where content is read, so a template that breaks one does not load.
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +43,32 @@ namespace engine {
 class AssetDatabase;
 class GameObject;
 class FieldType;
+
+// File extensions of the kinds of asset a string field may name.
+inline constexpr std::string_view IMAGE_FILES[] = {".png"};
+inline constexpr std::string_view SOUND_FILES[] = {".wav", ".ogg"};
+inline constexpr std::string_view CONTROLLER_FILES[] = {".controller.json"};
+
+// What a field's value must be beyond its type. Numbers (and each number of an array) lie in
+// [min, max]; a non-empty string is the asset path of a file with one of `files` as extension,
+// inside the content roots.
+struct FieldRule {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    std::span<const std::string_view> files;
+
+    bool empty() const {
+        return files.empty() && min == -std::numeric_limits<double>::infinity() &&
+               max == std::numeric_limits<double>::infinity();
+    }
+};
+constexpr FieldRule Between(double min, double max) {
+    return {min, max, {}};
+}
+constexpr FieldRule AssetFile(std::span<const std::string_view> extensions) {
+    return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+            extensions};
+}
 
 // Where a value being loaded sits: its file and JSON pointer, and how to resolve references.
 class LoadContext {
@@ -91,8 +127,9 @@ class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
     template <class T>
-    void operator()(const char* name, T& field);
-    virtual void Visit(const char* name, void* field, const FieldType& type) = 0;
+    void operator()(const char* name, T& field, const FieldRule& rule = {});
+    virtual void Visit(const char* name, void* field, const FieldType& type,
+                       const FieldRule& rule) = 0;
 };
 
 class FieldType {
@@ -108,8 +145,8 @@ template <class T>
 const FieldType& FieldTypeOf();
 
 template <class T>
-void FieldVisitor::operator()(const char* name, T& field) {
-    Visit(name, &field, FieldTypeOf<T>());
+void FieldVisitor::operator()(const char* name, T& field, const FieldRule& rule) {
+    Visit(name, &field, FieldTypeOf<T>(), rule);
 }
 
 // One declared field, as collected from a Fields() call.
@@ -117,15 +154,20 @@ struct FieldEntry {
     const char* name;
     void* field;
     const FieldType* type;
+    FieldRule rule;
 };
 
 class FieldCollector final : public FieldVisitor {
 public:
     std::vector<FieldEntry> entries;
-    void Visit(const char* name, void* field, const FieldType& type) override {
-        entries.push_back({name, field, &type});
+    void Visit(const char* name, void* field, const FieldType& type,
+               const FieldRule& rule) override {
+        entries.push_back({name, field, &type, rule});
     }
 };
+
+// Throws (through ctx) when `value` breaks `rule`.
+void CheckRule(const FieldRule& rule, const nlohmann::json& value, LoadContext& ctx);
 
 // Loads the members of a JSON object into declared fields; any key that names no field is an
 // error. `skip` lists keys handled by the caller ("type").

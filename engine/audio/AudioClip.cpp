@@ -43,9 +43,14 @@ public:
         if (std::string why = AssetDatabase::CheckPath(path); !why.empty())
             ctx.Fail("bad sound path \"" + path + "\": " + why);
         AssetDatabase* db = ctx.assets ? ctx.assets : AssetDatabase::Current();
-        // A missing sound leaves the field empty (the cache logs it): content stays loadable
-        // when sounds have not been generated.
-        clip = db ? AudioClipCache::Instance().Load(*db, path) : nullptr;
+        if (!db) {
+            clip.reset();
+            return;
+        }
+        // Checked like every other asset path: relative, inside the content roots, existing.
+        if (std::string why = db->CheckFile(path, SOUND_FILES); !why.empty())
+            ctx.Fail("bad sound path \"" + path + "\": " + why);
+        clip = AudioClipCache::Instance().Load(*db, path);
     }
     void Copy(void* dst, const void* src, const CloneContext&) const override {
         *static_cast<AudioClipPtr*>(dst) = *static_cast<const AudioClipPtr*>(src);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/FieldVisitor.h"
 #include "engine/audio/AudioDecoder.h"
 #include "engine/audio/AudioDevice.h"
 
@@ -32,6 +33,11 @@ AudioClipPtr AudioClipCache::Load(std::string_view assetPath) {
 AudioClipPtr AudioClipCache::Load(const AssetDatabase& assets, std::string_view assetPath) {
     if (std::string why = AssetDatabase::CheckPath(assetPath); !why.empty()) {
         spdlog::error("audio: bad sound path '{}': {}", assetPath, why);
+        return nullptr;
+    }
+    // Found as every asset is: inside the content roots, never through a link out of them.
+    if (std::string why = assets.CheckFile(assetPath, SOUND_FILES); !why.empty()) {
+        spdlog::warn("audio: no sound '{}': {}", assetPath, why);
         return nullptr;
     }
     std::error_code ec;

@@ -8,7 +8,7 @@ void Material::Fields(FieldVisitor& v) {
     v("color", color);
     v("lit", lit);
     v("transparent", transparent);
-    v("texture", texture);
+    v("texture", texture, AssetFile(IMAGE_FILES));
 }
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 namespace engine {
 
 void SpriteRenderer::Fields(FieldVisitor& v) {
-    v("sprite", sprite);
+    v("sprite", sprite, AssetFile(IMAGE_FILES));
     v("color", color);
     v("size", size);
 }

@@ -4,8 +4,14 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
+
+#include <glm/common.hpp>
+#include <glm/gtx/component_wise.hpp>
 
 namespace engine {
 namespace {
@@ -21,14 +27,61 @@ struct Owned {
     T& operator*() { return *p; }
 };
 
+std::string Format(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(v));
+    return text;
+}
+
 }  // namespace
 
-NavMeshBuildResult BuildNavMesh(const std::vector<glm::vec3>& triangles, const NavMeshBuildSettings& s) {
+NavMeshBuildResult BuildNavMesh(const std::vector<glm::vec3>& triangles,
+                                const NavMeshBuildSettings& s) {
     NavMeshBuildResult result;
     result.mesh = {nullptr, dtFreeNavMesh};
     const int triCount = static_cast<int>(triangles.size() / 3);
     if (triCount == 0) {
         result.error = "no walkable geometry";
+        return result;
+    }
+    // Settings and geometry come from content: every size Recast turns into a count of cells must
+    // be a positive, finite number, and the grid must stay of a size that can be allocated.
+    const float sizes[] = {s.cellSize, s.cellHeight};
+    for (float v : sizes)
+        if (!(v >= MIN_CELL_SIZE && std::isfinite(v))) {
+            result.error = "cell sizes must be at least " + Format(MIN_CELL_SIZE);
+            return result;
+        }
+    const float others[] = {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope,
+                            s.minRegionSize};
+    for (float v : others)
+        if (!(v >= 0.f && v <= MAX_AGENT_SIZE)) {
+            result.error = "agent sizes and the smallest region must lie in [0, " +
+                           Format(MAX_AGENT_SIZE) + "]";
+            return result;
+        }
+    glm::vec3 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    for (const glm::vec3& v : triangles) {
+        low = glm::min(low, v);
+        high = glm::max(high, v);
+    }
+    // Far from the origin a float cannot tell cells apart, and the grid would collapse.
+    const float farthest = std::max(glm::compMax(glm::abs(low)), glm::compMax(glm::abs(high)));
+    if (!(farthest <= MAX_COORDINATE)) {
+        result.error = "the walkable geometry lies farther than " + Format(MAX_COORDINATE) +
+                       " from the origin";
+        return result;
+    }
+    const float wide = (high.x - low.x) / s.cellSize, deep = (high.z - low.z) / s.cellSize;
+    const float up = (high.y - low.y) / s.cellHeight;
+    const float cells = float(MAX_GRID_CELLS);
+    if (!(wide >= 1.f && deep >= 1.f)) {
+        result.error = "the walkable geometry is less than one cell across";
+        return result;
+    }
+    if (!(wide <= cells && deep <= cells && up <= cells)) {
+        result.error = "the walkable geometry spans more than " + std::to_string(MAX_GRID_CELLS) +
+                       " cells across or up";
         return result;
     }
     std::vector<float> verts;
@@ -58,15 +111,16 @@ NavMeshBuildResult BuildNavMesh(const std::vector<glm::vec3>& triangles, const N
 
     rcContext ctx(false);
     Owned<rcHeightfield, rcFreeHeightField> hf(rcAllocHeightfield());
-    if (!rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+    if (!rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
+                             cfg.ch)) {
         result.error = "cannot allocate the height field";
         return result;
     }
     std::vector<unsigned char> areas(static_cast<size_t>(triCount), 0);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), vertCount, tris.data(), triCount,
-                            areas.data());
-    if (!rcRasterizeTriangles(&ctx, verts.data(), vertCount, tris.data(), areas.data(), triCount, *hf,
-                              cfg.walkableClimb)) {
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), vertCount, tris.data(),
+                            triCount, areas.data());
+    if (!rcRasterizeTriangles(&ctx, verts.data(), vertCount, tris.data(), areas.data(), triCount,
+                              *hf, cfg.walkableClimb)) {
         result.error = "rasterising failed";
         return result;
     }
@@ -86,7 +140,8 @@ NavMeshBuildResult BuildNavMesh(const std::vector<glm::vec3>& triangles, const N
     Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
     if (!rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset) ||
         !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh) ||
-        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                               *dmesh)) {
         result.error = "polygon mesh building failed";
         return result;
     }

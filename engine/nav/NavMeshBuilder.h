@@ -28,8 +28,19 @@ struct NavMeshBuildResult {
     std::string error;  // empty on success
 };
 
+// Smallest cell size, and most cells across the walkable geometry (a finer grid or a larger area
+// is refused with an error, never allocated).
+constexpr float MIN_CELL_SIZE = 0.01f;
+constexpr int MAX_GRID_CELLS = 8192;
+// Farthest a walkable triangle may lie from the origin, world units.
+constexpr float MAX_COORDINATE = 100000.f;
+// Largest agent size (radius, height, climb; the slope in degrees) and smallest region.
+constexpr float MAX_AGENT_SIZE = 1000.f;
+
 // `triangles` holds three corners per triangle; upward faces (counter-clockwise seen from above)
-// can be walked on.
-NavMeshBuildResult BuildNavMesh(const std::vector<glm::vec3>& triangles, const NavMeshBuildSettings& settings);
+// can be walked on. Settings out of the ranges above, or geometry that is not finite, give an
+// error and no mesh.
+NavMeshBuildResult BuildNavMesh(const std::vector<glm::vec3>& triangles,
+                                const NavMeshBuildSettings& settings);
 
 }  // namespace engine

@@ -14,13 +14,13 @@
 namespace engine {
 
 void NavMeshSurface::Fields(FieldVisitor& v) {
-    v("agentRadius", settings.agentRadius);
-    v("agentHeight", settings.agentHeight);
-    v("agentMaxClimb", settings.agentMaxClimb);
-    v("agentMaxSlope", settings.agentMaxSlope);
-    v("cellSize", settings.cellSize);
-    v("cellHeight", settings.cellHeight);
-    v("minRegionSize", settings.minRegionSize);
+    v("agentRadius", settings.agentRadius, Between(0, MAX_AGENT_SIZE));
+    v("agentHeight", settings.agentHeight, Between(0, MAX_AGENT_SIZE));
+    v("agentMaxClimb", settings.agentMaxClimb, Between(0, MAX_AGENT_SIZE));
+    v("agentMaxSlope", settings.agentMaxSlope, Between(0, 90));
+    v("cellSize", settings.cellSize, Between(MIN_CELL_SIZE, 10));
+    v("cellHeight", settings.cellHeight, Between(MIN_CELL_SIZE, 10));
+    v("minRegionSize", settings.minRegionSize, Between(0, MAX_AGENT_SIZE));
     v("buildOnStart", buildOnStart);
 }
 
@@ -44,8 +44,10 @@ bool NavMeshSurface::BuildNavMesh() {
         return false;
     }
     _polygons = result.polygons;
-    spdlog::debug("navigation mesh of '{}': {} polygons in {:.1f} ms", transform()->Path(), _polygons,
-                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    spdlog::debug(
+        "navigation mesh of '{}': {} polygons in {:.1f} ms", transform()->Path(), _polygons,
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count());
     NavWorld::Of(*scene()).SetMesh(result.mesh.release(), this);
     return true;
 }

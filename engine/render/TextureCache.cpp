@@ -4,6 +4,7 @@
 #include <stb/stb_image.h>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/FieldVisitor.h"
 
 namespace engine {
 
@@ -12,6 +13,12 @@ const gl::Texture* TextureCache::Get(const std::string& path) {
     auto it = _textures.find(path);
     if (it != _textures.end()) return it->second.get();
     std::unique_ptr<gl::Texture> texture;
+    // The path comes from content (or from code passing content along): never let it reach a
+    // file outside the content roots.
+    if (std::string why = _assets.CheckFile(path, IMAGE_FILES); !why.empty()) {
+        spdlog::error("image '{}': {}", path, why);
+        return _textures.emplace(path, nullptr).first->second.get();
+    }
     const std::filesystem::path file = _assets.FileOf(path, ".png");
     int w = 0, h = 0, channels = 0;
     if (unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4)) {

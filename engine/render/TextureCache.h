@@ -1,7 +1,8 @@
 // TextureCache: sprite and texture images by asset path ("Sprites/Star" is
 // Resources/Sprites/Star.png under the content root or an overlay), loaded once with stb_image
-// and kept for the life of the renderer. A missing or unreadable image is logged once and
-// answers nullptr, so the caller draws the plain colour instead.
+// and kept for the life of the renderer. A path that is not a relative asset path to an existing
+// image inside the content roots, or an unreadable image, is logged once and answers nullptr, so
+// the caller draws the plain colour instead.
 #pragma once
 
 #include <memory>

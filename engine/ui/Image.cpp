@@ -13,7 +13,7 @@ namespace engine {
 
 void Image::Fields(FieldVisitor& v) {
     AGraphic::Fields(v);
-    v("sprite", sprite);
+    v("sprite", sprite, AssetFile(IMAGE_FILES));
     v("imageType", imageType);
     v("fillMethod", fillMethod);
     v("fillClockwise", fillClockwise);

@@ -27,18 +27,28 @@ public:
     }
 
     // path + startIndex, path + (startIndex + 1), ... up to the first index that loads nothing.
-    // Logs "[<path>] : <count> <type> load !".
+    // Logs "[<path>] : <count> <type> load !". A numbered file the list would never reach (after
+    // a gap, one without a T, or with leading zeros) is a ContentError naming it: left alone, it
+    // would be dropped without a word.
     template <class T>
     static std::vector<T*> LoadIterator(const std::string& path, int startIndex) {
         std::vector<T*> list;
-        for (int i = startIndex;; ++i) {
-            T* asset = Load<T>(path + std::to_string(i));
+        int end = startIndex;
+        for (;; ++end) {
+            T* asset = Load<T>(path + std::to_string(end));
             if (!asset) break;
             list.push_back(asset);
         }
         LogLoaded(path, list.size(), ShortName<T>());
+        if (engine::AssetDatabase* db = engine::AssetDatabase::Current())
+            CheckNumbering(*db, path, startIndex, end, ShortName<T>());
         return list;
     }
+
+    // Throws ContentError for the first file numbered path + k that a list loaded from
+    // `startIndex` and ending at `end` (the first index that loaded nothing) leaves out.
+    static void CheckNumbering(const engine::AssetDatabase& db, const std::string& path,
+                               int startIndex, int end, const std::string& typeName);
 
     // Every asset of type T in the folder `path`, by asset name (a later one replaces an
     // earlier one of the same name). Logs like LoadIterator.

@@ -3,7 +3,9 @@
 #include "engine/core/Random.h"
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
+#include "game/core/GenerateMonster.h"
 #include "game/core/Map.h"
+#include "game/framework/SoundResourcesManager.h"
 #include "game/levels/EnemyTrainer.h"
 #include "game/levels/Trader.h"
 #include "game/monsters/Monster.h"
@@ -55,6 +57,113 @@ void ResourcesManager::Awake() {
     _monsters = Refs(LoadIterator<Monster>("Monsters/Monster", 0));
     _enemyTrainers = Refs(LoadIterator<EnemyTrainer>("EnemyTrainers/EnemyTrainer", 0));
     _traders = Refs(LoadIterator<Trader>("Traders/Trader", 0));
+    if (engine::AssetDatabase* db = engine::AssetDatabase::Current()) {
+        std::vector<Monster*> monsters;
+        for (const auto& m : _monsters) monsters.push_back(m.Get());
+        std::vector<const engine::GameObject*> maps;
+        for (const auto& m : _maps) maps.push_back(m->gameObject());
+        for (const Map* m : {stadiumMap.Get(), tradeMap.Get()})
+            if (m) maps.push_back(m->gameObject());
+        const auto errors = CheckCatalogue(*db, monsters, maps, false);
+        if (!errors.empty()) throw errors.front();
+    }
+}
+
+namespace {
+// The numbered list at `path` as the content check sees it: what loads (nullptr for a broken
+// file, which the check of every template reports itself), and why it stops short.
+template <class T>
+std::vector<T*> CheckedList(engine::AssetDatabase& db, const std::string& path,
+                            std::vector<std::string>& errors) {
+    std::vector<T*> list;
+    int end = 0;
+    for (;; ++end) {
+        const std::string asset = path + std::to_string(end);
+        try {
+            T* t = db.Load<T>(asset);
+            if (!t) break;
+            list.push_back(t);
+        } catch (const engine::ContentError&) {
+            if (!db.Exists(asset)) break;
+            list.push_back(nullptr);
+        }
+    }
+    try {
+        AResourcesManager::CheckNumbering(db, path, 0, end, AResourcesManager::ShortName<T>());
+    } catch (const engine::ContentError& e) {
+        errors.push_back(e.what());
+    }
+    return list;
+}
+
+std::string FileLabel(const engine::AssetDatabase& db, const engine::GameObject* root) {
+    return "Resources/" + db.PathOf(root) + ".json";
+}
+}  // namespace
+
+void ResourcesManager::CheckContent(std::vector<std::string>& errors) const {
+    engine::AssetDatabase* db = engine::AssetDatabase::Current();
+    if (!db) return;
+    std::vector<const engine::GameObject*> maps;
+    for (Map* m : CheckedList<Map>(*db, "Maps/Map", errors))
+        if (m) maps.push_back(m->gameObject());
+    const std::vector<Monster*> monsters = CheckedList<Monster>(*db, "Monsters/Monster", errors);
+    CheckedList<EnemyTrainer>(*db, "EnemyTrainers/EnemyTrainer", errors);
+    CheckedList<Trader>(*db, "Traders/Trader", errors);
+    try {
+        for (const Map* m : {stadiumMap.Get(), tradeMap.Get()})
+            if (m) maps.push_back(m->gameObject());
+    } catch (const engine::ContentError&) {
+        // A broken template: reported by the check of every template.
+    }
+    for (const engine::ContentError& e : CheckCatalogue(*db, monsters, maps, true))
+        errors.push_back(e.what());
+}
+
+std::vector<engine::ContentError> ResourcesManager::CheckCatalogue(
+    const engine::AssetDatabase& db, const std::vector<Monster*>& monsters,
+    const std::vector<const engine::GameObject*>& maps, bool cries) {
+    std::vector<engine::ContentError> errors;
+    // The file and JSON pointer of a field of a template's component.
+    auto at = [&db](const engine::Component* c, const engine::GameObject* root,
+                    const std::string& field) {
+        auto where = db.WhereIs(c);
+        if (where.first.empty()) return std::make_pair(FileLabel(db, root), std::string());
+        where.second += "/" + field;
+        return where;
+    };
+    for (size_t k = 0; k < monsters.size(); ++k) {
+        const Monster* m = monsters[k];
+        if (!m) continue;
+        if (m->monsterId != static_cast<int>(k)) {
+            const auto where = at(m, m->gameObject(), "monsterId");
+            errors.emplace_back(where.first, where.second,
+                                "monsterId " + std::to_string(m->monsterId) +
+                                    " differs from the file's number: Monsters/Monster" +
+                                    std::to_string(k) + " carries monsterId " + std::to_string(k));
+        }
+        if (cries) {
+            const std::string cry = "Monster" + std::to_string(k);
+            const std::string why =
+                db.CheckFile(std::string(SoundResourcesManager::EFFECTS_FOLDER) + "/" + cry,
+                             engine::SOUND_FILES);
+            if (!why.empty())
+                errors.emplace_back(FileLabel(db, m->gameObject()), "",
+                                    "the monster has no cry \"" + cry + "\": " + why);
+        }
+    }
+    const std::string range = monsters.empty() ? "the catalogue holds no monster"
+                                               : "the catalogue holds monsters 0 to " +
+                                                     std::to_string(monsters.size() - 1);
+    for (const engine::GameObject* map : maps)
+        for (const GenerateMonster* g : map->GetComponentsInChildren<GenerateMonster>(true))
+            if (g->id < 0 || g->id >= static_cast<int>(monsters.size())) {
+                const auto where = at(g, map, "id");
+                errors.emplace_back(where.first, where.second,
+                                    "the placeholder's id " + std::to_string(g->id) +
+                                        " names no monster: " + range);
+            }
+    return errors;
 }
 
 Map* ResourcesManager::mapLast() const {

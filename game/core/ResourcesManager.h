@@ -2,6 +2,11 @@
 // ("Maps/Map0", ...), monsters, trainers and traders; then it answers which template a level
 // uses: the stadium every LEVELS_BEFORE_STADIUM levels, the trade map on levels 7, 12, 17, ...,
 // and otherwise the regular maps in list order, drawn at random once the list is used up.
+//
+// The catalogue's own content rules, checked at creation (a ContentError) and by the content
+// check: the numbered lists have no gaps, Monsters/Monster<k> carries monsterId k, and every
+// monster placeholder of a map names a monster the catalogue holds; the check also asks that
+// every monster has its cry, the sound effect "Monster<id>".
 #pragma once
 
 #include <string>
@@ -45,6 +50,7 @@ public:
 
     void Fields(engine::FieldVisitor& v) override;
     void Awake() override;
+    void CheckContent(std::vector<std::string>& errors) const override;
 
     // The map template of the stored level, remembered in mapLast until cleared.
     Map* GetMap();
@@ -63,6 +69,10 @@ public:
 
 private:
     int StoredLevel() const;
+    // Breaches of the rules above among these templates (`cries`: the sound rule too).
+    static std::vector<engine::ContentError> CheckCatalogue(
+        const engine::AssetDatabase& db, const std::vector<Monster*>& monsters,
+        const std::vector<const engine::GameObject*>& maps, bool cries);
 
     engine::Ref<Map> _mapLast;
     std::vector<engine::Ref<Map>> _maps;

@@ -14,7 +14,7 @@ namespace game {
 
 void ADamageable::Fields(engine::FieldVisitor& v) {
     MVBehaviour::Fields(v);
-    v("hp", hp);
+    v("hp", hp, engine::Between(0, MAX_HP));
 }
 
 void ADamageable::Awake() {

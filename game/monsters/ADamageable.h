@@ -11,8 +11,11 @@ class ADamageable : public MVBehaviour {
 public:
     // A blow above this gives the heavy pulse, the others (including exactly this) the soft one.
     static constexpr float HEAVY_DAMAGE = 3.f;
+    // Most health content may give: far above any creature's, far below what would stall a
+    // level (every blow and every bar counts in it).
+    static constexpr float MAX_HP = 10000.f;
 
-    float hp = 3;  // alive while strictly above 0
+    float hp = 3;  // alive while strictly above 0; content gives 0 to MAX_HP
 
     void Fields(engine::FieldVisitor& v) override;
     void Awake() override;

@@ -2,6 +2,10 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "engine/assets/FieldVisitor.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/GameObject.h"
@@ -43,9 +47,10 @@ void HpBar::LayOutMarkers() {
     const ADamageable* d = damageable();
     const engine::GameObject* marker = step.Get();
     if (!d || !marker) return;
-    const float units = d->maxHp() / static_cast<float>(HP_STEP);
+    const auto [count, points] = MarkersFor(d->maxHp());
+    _pointsPerMarker = points;
     engine::GameObject* last = nullptr;
-    for (int i = 0; units > static_cast<float>(i); ++i) {
+    for (int i = 0; i < count; ++i) {
         last = engine::Instantiate(marker, container->transform());
         if (!last) return;
         if (!Game::AbHps())
@@ -54,6 +59,16 @@ void HpBar::LayOutMarkers() {
     }
     // n units show n - 1 dividers.
     if (last) last->transform()->localScale = glm::vec3(0.f);
+}
+
+std::pair<int, int> HpBar::MarkersFor(float maxHp) {
+    // Health at or below 0 (or not a number) shows no marker.
+    if (!(maxHp > 0.f)) return {0, HP_STEP};
+    const double hp = std::min(double(maxHp), double(std::numeric_limits<int>::max()));
+    int points = HP_STEP;
+    if (std::ceil(hp / points) > MAX_MARKERS)
+        points = static_cast<int>(std::ceil(hp / MAX_MARKERS));
+    return {static_cast<int>(std::ceil(hp / points)), points};
 }
 
 void HpBar::Start() {

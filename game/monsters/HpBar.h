@@ -1,10 +1,14 @@
 // HpBar: the health bar over a monster, turned towards the player. Its fill shows the remaining
 // share of the monster's health in the monster's side colour (red for enemies, green for the
-// team), and markers divide it into units of HP_STEP. The markers are laid out once, from maxHp
-// when the bar is created (the monster's own creation, which sets maxHp, runs first); later
-// boosts change the fill but not the markers. Hiding the bar deactivates its object.
+// team), and markers divide it into units of HP_STEP. A bar holds at most MAX_MARKERS units: past
+// that each unit stands for several points (the fewest whole points that keep the count within
+// the cap), so a monster with a great deal of health still gets a readable bar, built at once.
+// The markers are laid out once, from maxHp when the bar is created (the monster's own creation,
+// which sets maxHp, runs first); later boosts change the fill but not the markers. Hiding the bar
+// deactivates its object.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "engine/assets/AssetRef.h"
@@ -23,6 +27,7 @@ class ADamageable;
 class HpBar : public LookAtPlayer {
 public:
     static constexpr int HP_STEP = 1;
+    static constexpr int MAX_MARKERS = 30;
     static constexpr engine::Color ENEMY_COLOR{1, 0, 0, 1};
     static constexpr engine::Color ALLY_COLOR{0, 1, 0, 1};
 
@@ -39,6 +44,10 @@ public:
     engine::Image* fillBar() const;
     // The container the markers went into, or nullptr.
     engine::Transform* markerContainer() const;
+    // Health points one marker stands for: HP_STEP, or more when the cap applies.
+    int pointsPerMarker() const { return _pointsPerMarker; }
+    // The markers for a maximum health: their count and the points each stands for.
+    static std::pair<int, int> MarkersFor(float maxHp);
 
 private:
     void LayOutMarkers();
@@ -46,6 +55,7 @@ private:
     engine::Ref<ADamageable> _damageable;
     engine::Ref<engine::Image> _fillBar;
     engine::Ref<engine::Transform> _container;
+    int _pointsPerMarker = HP_STEP;
 };
 
 }  // namespace game

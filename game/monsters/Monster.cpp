@@ -55,7 +55,7 @@ glm::quat Euler(float x, float y, float z) {
 void Monster::MonsterCustomization::Fields(engine::FieldVisitor& v) {
     v("color", color);
     v("uiColor", uiColor);
-    v("spriteMonster", spriteMonster);
+    v("spriteMonster", spriteMonster, engine::AssetFile(engine::IMAGE_FILES));
     v("disk", disk);
     v("fxDeath", fxDeath);
     v("fxHit", fxHit);
@@ -79,7 +79,7 @@ engine::Event<Monster*, Monster*>& Monster::onTeamMonsterEvolved() {
 
 void Monster::Fields(engine::FieldVisitor& v) {
     AMonster::Fields(v);
-    v("monsterId", monsterId);
+    v("monsterId", monsterId, engine::Between(0, MAX_MONSTER_ID));
     v("monsterCustomization", monsterCustomization);
     v("evolutions", evolutions);
 }

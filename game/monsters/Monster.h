@@ -53,7 +53,10 @@ public:
     static constexpr float HIT_FX_HEIGHT = 1.5f;
     static constexpr float EVOLUTION_PHASE_TIME = 2.5f;
 
-    int monsterId = 0;
+    // Largest id content may give; the catalogue narrows it to the monsters it holds.
+    static constexpr int MAX_MONSTER_ID = 9999;
+
+    int monsterId = 0;  // the number of its file, Monsters/Monster<id>
     MonsterCustomization monsterCustomization;
     Evolution evolutions;
 

@@ -522,7 +522,19 @@ INSTANTIATE_TEST_SUITE_P(
                        "states": [{"name": "A", "duration": 1}]})",
                    "/parameters/0/type", "unknown parameter type \"vector\""},
         BrokenCase{"MisspeltKey", R"({"states": [{"name": "A", "duration": 1, "lop": true}]})",
-                   "/states/0/lop", "unknown key \"lop\""}),
+                   "/states/0/lop", "unknown key \"lop\""},
+        BrokenCase{"NumberPastJson", R"({"states": [{"name": "A", "duration": 1e400}]})",
+                   "/states/0/duration", "the number 1e400 is out of range"},
+        BrokenCase{"NumberPastFloat", R"({"states": [{"name": "A", "duration": 1e39}]})",
+                   "/states/0/duration", "accepts -3.4e38 to 3.4e38"},
+        BrokenCase{"WholeNumberThatWouldWrap",
+                   R"({"parameters": [{"name": "i", "type": "int"}],
+                       "states": [{"name": "A", "duration": 1, "transitions": [{"to": "A",
+                         "conditions": [{"parameter": "i", "mode": "greater",
+                                         "value": 18446744073709551615}]}]}]})",
+                   "/states/0/transitions/0/conditions/0/value", "accepts -2147483648 to"},
+        BrokenCase{"RepeatedKey", R"({"states": [{"name": "A", "name": "B", "duration": 1}]})",
+                   "/states/0/name", "the key \"name\" appears twice"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Loading through the asset database ---------------------------------------------------------
@@ -586,6 +598,42 @@ TEST_F(AnimatorAssets, AMissingControllerFailsAtAwakeNamingThePath) {
     }
 }
 
+TEST_F(AnimatorAssets, AControllerThatIsMissingOrEscapesIsReportedAtTheFieldThatNamesIt) {
+    std::ofstream(dir / "Elsewhere.controller.json") << HERO;
+    std::filesystem::create_symlink(dir / "Elsewhere.controller.json",
+                                    dir / "Resources/Anim/Linked.controller.json");
+    const std::pair<const char*, const char*> cases[] = {
+        {"Anim/Nowhere", "no file 'Anim/Nowhere.controller.json' in the content roots"},
+        {"../Elsewhere", "leaves the asset root"},
+        {"Anim/Linked", "leads outside the content roots"},
+    };
+    for (const auto& [controller, said] : cases) {
+        Write("Hero.json", std::string(R"({"components": [{"type": "Animator", "controller": ")") +
+                               controller + "\"}]}");
+        for (const bool check : {false, true}) {
+            AssetDatabase db{dir.path()};
+            std::string what;
+            if (check) {
+                const auto errors = db.CheckAll();
+                ASSERT_EQ(errors.size(), 1u) << controller;
+                what = errors[0];
+            } else {
+                try {
+                    db.LoadTemplate("Hero");
+                    ADD_FAILURE() << controller << " accepted";
+                } catch (const ContentError& e) {
+                    EXPECT_EQ(e.file(), "Resources/Hero.json");
+                    EXPECT_EQ(e.jsonPath(), "/components/0/controller");
+                    what = e.what();
+                }
+            }
+            EXPECT_EQ(what.rfind("Resources/Hero.json: /components/0/controller: ", 0), 0u)
+                << what;
+            EXPECT_NE(what.find(said), std::string::npos) << what;
+        }
+    }
+}
+
 TEST_F(AnimatorAssets, AnEditedControllerIsReadAgain) {
     Write("Anim/Hero.controller.json", R"({"states": [{"name": "First", "duration": 1}]})");
     EXPECT_TRUE(Wake("Anim/Hero")->IsInState("First"));
@@ -604,6 +652,9 @@ TEST_F(AnimatorAssets, TheContentCheckReportsABrokenControllerBeforeAnythingWake
     const auto errors = assets.CheckAll();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Resources/Anim/Broken.controller.json"), std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[0].find("(named by Resources/Hero.json: /components/0/controller)"),
+              std::string::npos)
         << errors[0];
 }
 

@@ -44,6 +44,9 @@ public:
     Ref<Holder> peer;
     AssetRef<Holder> next;
     std::vector<AssetRef<GameObject>> effects;
+    std::string sprite;
+    float charge = 0;
+    std::vector<float> weights;
     int awakeCount = 0;  // runtime state, not a field
 
     void Fields(FieldVisitor& v) override {
@@ -59,6 +62,9 @@ public:
         v("peer", peer);
         v("next", next);
         v("effects", effects);
+        v("sprite", sprite, AssetFile(IMAGE_FILES));
+        v("charge", charge, Between(0, 100));
+        v("weights", weights, Between(0, 1));
     }
     void Awake() override { ++awakeCount; }
 };
@@ -277,8 +283,128 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"unknown_node_key", R"({"childs": []})", "Resources/Bad.json", "/childs",
                    "unknown key \"childs\""},
         BrokenCase{"bad_vector", R"({"position": [1, 2]})", "Resources/Bad.json", "/position",
-                   "array of 3 numbers"}),
+                   "array of 3 numbers"},
+        // Numbers that do not fit where they go.
+        BrokenCase{"number_past_json",
+                   "{\"components\": [{\"type\": \"Holder\",\n \"hp\": 1e400}]}",
+                   "Resources/Bad.json", "/components/0/hp",
+                   "the number 1e400 is out of range (at line 2, column"},
+        BrokenCase{"float_past_float", R"({"components": [{"type": "Holder", "hp": 1e39}]})",
+                   "Resources/Bad.json", "/components/0/hp", "accepts -3.4e38 to 3.4e38"},
+        BrokenCase{"float_below_float", R"({"position": [0, -3.5e38, 0]})", "Resources/Bad.json",
+                   "/position/1", "accepts -3.4e38 to 3.4e38"},
+        BrokenCase{"int_that_would_wrap",
+                   R"({"components": [{"type": "Holder", "id": 18446744073709551615}]})",
+                   "Resources/Bad.json", "/components/0/id",
+                   "number 18446744073709551615 out of range: accepts -2147483648 to 2147483647"},
+        BrokenCase{"int_below_int", R"({"layer": -2147483649})", "Resources/Bad.json", "/layer",
+                   "accepts -2147483648 to 2147483647"},
+        BrokenCase{"enum_number_past_names", R"({"components": [{"type": "Holder", "mood": 7}]})",
+                   "Resources/Bad.json", "/components/0/mood", "accepts 0 to 1"},
+        BrokenCase{"declared_range", R"({"components": [{"type": "Holder", "charge": 101}]})",
+                   "Resources/Bad.json", "/components/0/charge", "accepts 0 to 100"},
+        BrokenCase{"declared_range_in_a_list",
+                   R"({"components": [{"type": "Holder", "weights": [0.5, 2]}]})",
+                   "Resources/Bad.json", "/components/0/weights/1", "accepts 0 to 1"},
+        BrokenCase{"zero_quaternion", R"({"rotation": [0, 0, 0, 0]})", "Resources/Bad.json",
+                   "/rotation", "may not be zero"},
+        // The parser would keep the last of two equal keys without a word.
+        BrokenCase{"repeated_field", R"({"components": [{"type": "Holder", "hp": 1, "hp": 2}]})",
+                   "Resources/Bad.json", "/components/0/hp", "the key \"hp\" appears twice"},
+        BrokenCase{"repeated_node_key", R"({"name": "A", "children": [], "name": "B"})",
+                   "Resources/Bad.json", "/name", "appears twice"},
+        // Asset paths of files other than templates.
+        BrokenCase{
+            "escaping_sprite",
+            R"({"components": [{"type": "Holder", "sprite": "../../../../../../etc/passwd"}]})",
+            "Resources/Bad.json", "/components/0/sprite", "leaves the asset root"},
+        BrokenCase{"absolute_sprite",
+                   R"({"components": [{"type": "Holder", "sprite": "/etc/passwd"}]})",
+                   "Resources/Bad.json", "/components/0/sprite", "absolute"},
+        BrokenCase{"missing_sprite",
+                   R"({"components": [{"type": "Holder", "sprite": "Sprites/None"}]})",
+                   "Resources/Bad.json", "/components/0/sprite",
+                   "no file 'Sprites/None.png' in the content roots"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Content, AssetFilesAreFoundInTheRootOrAnOverlayButNotThroughALinkOutOfThem) {
+    Write("Resources/Sprites/Star.png", "");
+    const auto overlay = root / "generated";
+    std::filesystem::create_directories(overlay / "Resources/Sprites");
+    std::ofstream(overlay / "Resources/Sprites/Moon.png") << "";
+    std::ofstream(root / "outside.png") << "";
+    std::ofstream(root / "outside.json") << R"({"name": "Outside"})";
+    std::filesystem::create_symlink(root / "outside.png", root / "Resources/Sprites/Link.png");
+    std::filesystem::create_symlink(root / "outside.json", root / "Resources/Link.json");
+    AssetDatabase db(root);
+    db.AddOverlay(overlay);
+    EXPECT_EQ(db.CheckFile("Sprites/Star", IMAGE_FILES), "");
+    EXPECT_EQ(db.CheckFile("Sprites/Moon", IMAGE_FILES), "");
+    EXPECT_EQ(db.CheckFile("Sprites/Link", IMAGE_FILES),
+              "the asset 'Sprites/Link.png' leads outside the content roots");
+    EXPECT_EQ(db.CheckFile("Sounds/Beep", SOUND_FILES),
+              "no file 'Sounds/Beep.wav' or 'Sounds/Beep.ogg' in the content roots");
+    try {
+        db.LoadTemplate("Link");
+        FAIL() << "a template reached through a link out of the root was read";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.file(), "Resources/Link.json");
+        EXPECT_NE(std::string(e.what()).find("leads outside the content roots"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(db.ReadText("Link").has_value()) << "text assets are found the same way";
+}
+
+// `levels` objects, each the only child of the one before.
+std::string Chain(int levels, const std::string& leaf = "{\"name\": \"Leaf\"}") {
+    std::string text;
+    for (int i = 1; i < levels; ++i) text += "{\"children\": [";
+    text += leaf;
+    for (int i = 1; i < levels; ++i) text += "]}";
+    return text;
+}
+
+TEST_F(Content, ObjectTreesDeeperThanTheLimitAreErrorsNestedTemplatesIncluded) {
+    const int limit = AssetDatabase::MAX_TREE_DEPTH;
+    Write("Resources/AtLimit.json", Chain(limit));
+    Write("Resources/PastLimit.json", Chain(limit + 1));
+    Write("Resources/VeryDeep.json", Chain(10000));
+    Write("Resources/Half.json", Chain(limit / 2 + 2));
+    Write("Resources/TwoHalves.json", Chain(limit / 2, R"({"template": "Half"})"));
+    Write("Resources/TwoHalvesFit.json", Chain(limit / 2, R"({"template": "AtLimitHalf"})"));
+    Write("Resources/AtLimitHalf.json", Chain(limit / 2 + 1));
+    AssetDatabase db(root);
+    EXPECT_NE(db.LoadTemplate("AtLimit"), nullptr);
+    EXPECT_NE(db.LoadTemplate("TwoHalvesFit"), nullptr);
+    const std::string sixtyFourDown = [] {
+        std::string p;
+        for (int i = 1; i < AssetDatabase::MAX_TREE_DEPTH + 1; ++i) p += "/children/0";
+        return p;
+    }();
+    struct Case {
+        const char* path;
+        std::string pointer;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"PastLimit", sixtyFourDown, "the object tree is deeper than 64 levels"},
+        {"VeryDeep", "", "nested deeper than 256 levels of arrays and objects"},
+        {"TwoHalves", sixtyFourDown.substr(0, size_t(limit / 2 - 1) * 11) + "/template",
+         "deeper than 64 levels with the template 'Half' nested here"},
+    };
+    for (const Case& c : cases) {
+        try {
+            db.LoadTemplate(c.path);
+            ADD_FAILURE() << c.path << " accepted";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.file(), "Resources/" + std::string(c.path) + ".json");
+            if (!c.pointer.empty()) {
+                EXPECT_EQ(e.jsonPath(), c.pointer) << c.path;
+            }
+            EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
+        }
+    }
+}
 
 TEST_F(Content, ScenesLoadWholeBeforeAnyHookRuns) {
     Write("Scenes/Main.json", R"({"objects": [

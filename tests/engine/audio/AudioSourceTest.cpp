@@ -136,6 +136,15 @@ TEST_F(AudioScene, UnacceptableSoundPathsAreRefusedWithALogLine) {
     EXPECT_EQ(log.Problems("bad sound path"), 3);
 }
 
+TEST_F(AudioScene, ASoundReachedThroughALinkOutOfTheContentRootsIsNotRead) {
+    // A real sound, but outside the root: only the link to it lies in the sound folder.
+    std::filesystem::copy_file(dir / "Resources/Sounds/Effects/Beep.wav", dir / "Beep.wav");
+    std::filesystem::create_symlink(dir / "Beep.wav", dir / "Resources/Sounds/Effects/Link.wav");
+    LogCapture log;
+    EXPECT_EQ(Clip("Sounds/Effects/Link"), nullptr);
+    EXPECT_EQ(log.Problems("leads outside the content roots"), 1);
+}
+
 TEST_F(AudioScene, SourceReportsPlayingPausedAndStopped) {
     AudioSource* source = Source("speaker");
     source->clip = Clip("Sounds/Musics/Drone");
@@ -370,12 +379,14 @@ TEST_F(AudioScene, TemplatesNameTheirClipByAssetPath) {
     EXPECT_FLOAT_EQ(good->maxDistance, 12.f);
     EXPECT_FALSE(good->playOnAwake);
 
-    {
-        LogCapture log;
-        auto* silent = assets->Load<AudioSource>("Speakers/Silent");
-        ASSERT_NE(silent, nullptr) << "a missing sound does not break the template";
-        EXPECT_EQ(silent->clip, nullptr);
-        EXPECT_EQ(log.Problems("Sounds/Effects/Gone"), 1);
+    try {
+        assets->LoadTemplate("Speakers/Silent");
+        FAIL() << "a missing sound is broken content, like any missing asset";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.file(), "Resources/Speakers/Silent.json");
+        EXPECT_EQ(e.jsonPath(), "/components/0/clip");
+        EXPECT_NE(std::string(e.what()).find("Sounds/Effects/Gone.wav"), std::string::npos)
+            << e.what();
     }
     try {
         assets->LoadTemplate("Speakers/Wrong");

@@ -40,6 +40,9 @@ protected:
 };
 
 TEST_F(RendererContent, LoadsEveryFieldOfBothRenderers) {
+    // Image paths must name existing files; their pixels are not read here.
+    Write("Textures/Stripes.png", "");
+    Write("Sprites/Heart.png", "");
     Write("Cube.json", R"({
       "components": [{"type": "MeshRenderer", "mesh": "Capsule", "size": [1, 2, 1],
                       "castShadow": false, "enabled": false,

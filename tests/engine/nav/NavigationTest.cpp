@@ -7,6 +7,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"
@@ -58,6 +59,46 @@ protected:
     Scene scene;
     GameObject* level = scene.CreateGameObject("level");
 };
+
+TEST(NavMeshBuild, SettingsOrGeometryOutOfRangeGiveAnErrorAndNoMesh) {
+    // One walkable square, 10 across.
+    const std::vector<glm::vec3> square = {{0, 0, 0}, {0, 0, 10},  {10, 0, 10},
+                                           {0, 0, 0}, {10, 0, 10}, {10, 0, 0}};
+    struct Case {
+        const char* name;
+        NavMeshBuildSettings settings;
+        std::vector<glm::vec3> triangles;
+        const char* said;
+    };
+    NavMeshBuildSettings zeroCell, nanHeight, hugeRadius, fineCell;
+    zeroCell.cellSize = 0;
+    nanHeight.cellHeight = std::nanf("");
+    hugeRadius.agentRadius = 1e30f;
+    fineCell.cellSize = 0.001f;
+    std::vector<glm::vec3> vast = square, tall = square, far = square, thin = square;
+    vast[2].x = vast[4].x = 9000.f;
+    tall[2].y = 3000.f;
+    for (glm::vec3& v : far) v.z += 1.04e11f;  // the corners collapse onto one float
+    for (glm::vec3& v : thin) v.x *= 0.001f;
+    NavMeshBuildSettings coarse;
+    coarse.cellSize = coarse.cellHeight = 0.5f;
+    const Case cases[] = {
+        {"zero cell size", zeroCell, square, "cell sizes must be at least"},
+        {"cell height not a number", nanHeight, square, "cell sizes must be at least"},
+        {"huge agent", hugeRadius, square, "agent sizes and the smallest region"},
+        {"cell finer than the least", fineCell, square, "cell sizes must be at least"},
+        {"geometry too wide", {}, vast, "cells across or up"},
+        {"geometry too tall", {}, tall, "cells across or up"},
+        {"geometry far from the origin", {}, far, "farther than 100000 from the origin"},
+        {"geometry thinner than a cell", coarse, thin, "less than one cell across"},
+    };
+    for (const Case& c : cases) {
+        const NavMeshBuildResult r = BuildNavMesh(c.triangles, c.settings);
+        EXPECT_EQ(r.mesh, nullptr) << c.name;
+        EXPECT_NE(r.error.find(c.said), std::string::npos) << c.name << ": " << r.error;
+    }
+    EXPECT_NE(BuildNavMesh(square, {}).mesh, nullptr) << "the defaults build";
+}
 
 TEST_F(Navigation, PlatformsJoinedByARampGiveACompletePath) {
     Platform(-15, -5, 0);

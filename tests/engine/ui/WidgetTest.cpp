@@ -37,6 +37,9 @@ TEST_F(Widgets, WidgetsLoadFromContentAndOutOfRangeValuesAreRepaired) {
     RegisterUiComponents();
     test_support::ScratchDir scratch{"ui"};
     std::filesystem::create_directories(scratch / "Resources");
+    // Sprite paths must name existing files; their pixels are not read here.
+    std::filesystem::create_directories(scratch / "Resources/Ui");
+    std::ofstream(scratch / "Resources/Ui/Slot.png") << "";
     std::ofstream(scratch / "Resources/Hud.json") << R"({
       "name": "Hud",
       "components": [{"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 3,

@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
+#include "game/core/GenerateMonster.h"
 #include "game/core/Map.h"
 #include "game/core/ResourcesManager.h"
 #include "game/levels/EnemyTrainer.h"
@@ -30,8 +31,12 @@ namespace {
 class Catalogue : public ::testing::Test {
 protected:
     void SetUp() override {
+        WriteContent();
+        Build();
+    }
+
+    void WriteContent() {
         for (int i = 0; i < 12; ++i) Write("Maps/Map" + std::to_string(i), "Map");
-        Write("Maps/Map13", "Map");  // after a gap: never loaded
         Write("Special/Stadium", "Map");
         Write("Special/Trade", "Map");
         for (int i = 0; i < 3; ++i)
@@ -42,7 +47,10 @@ protected:
         for (int i = 0; i < 2; ++i) Write("Traders/Trader" + std::to_string(i), "Trader");
         Write("Fx/Knock", "Map");
         Write("Fx/Other", "Map");
+    }
 
+    // The catalogue over the content written so far; throws what its creation throws.
+    void Build() {
         db = std::make_unique<engine::AssetDatabase>(root);
         engine::GameObject* o = env.scene->CreateUnderConstruction("Managers");
         data = o->AddComponent<DataManager>();
@@ -80,7 +88,7 @@ protected:
     ResourcesManager* res = nullptr;
 };
 
-TEST_F(Catalogue, LoadsNumberedTemplatesUpToTheFirstGap) {
+TEST_F(Catalogue, LoadsEveryNumberedTemplate) {
     EXPECT_EQ(res->maps().size(), 12u);
     EXPECT_EQ(res->GetNbMonsters(), 3);
     EXPECT_EQ(res->GetMonster(1)->monsterId, 1);
@@ -88,6 +96,20 @@ TEST_F(Catalogue, LoadsNumberedTemplatesUpToTheFirstGap) {
     EXPECT_EQ(res->GetPrefab("FXKnock"), db->LoadTemplate("Fx/Knock")) << "first entry wins";
     EXPECT_EQ(res->GetPrefab("fxknock"), nullptr) << "names are case-sensitive";
     EXPECT_EQ(res->GetThrowable("CaptureCube"), nullptr);
+}
+
+TEST_F(Catalogue, APlaceholderPastTheCatalogueIsSkippedNotWrappedOntoAnotherMonster) {
+    for (int id : {1, 3, 2}) {
+        engine::GameObject* o = env.scene->CreateUnderConstruction("Placeholder");
+        o->AddComponent<GenerateMonster>()->id = id;
+        env.scene->FinishConstruction(o);
+    }
+    std::vector<int> spawned;
+    for (engine::GameObject* root : env.scene->roots()) {
+        EXPECT_NE(root->name, "Placeholder") << "every placeholder goes";
+        if (const Monster* m = root->GetComponent<Monster>()) spawned.push_back(m->monsterId);
+    }
+    EXPECT_EQ(spawned, (std::vector<int>{1, 2})) << "3 would have wrapped onto monster 0";
 }
 
 TEST_F(Catalogue, LevelsOneToThirtyFollowTheRotation) {
@@ -195,5 +217,61 @@ TEST_F(Catalogue, DictionaryIsKeyedByAssetNameAndJsonTextLoadsOrSaysItIsMissing)
     std::ofstream(root / "Resources" / "Tables" / "bad.json") << "{oops";
     EXPECT_FALSE(AResourcesManager::LoadJson<std::vector<int>>("Tables/bad").has_value());
 }
+
+}  // namespace
+
+namespace {
+
+// Content the catalogue refuses when it is created, each naming the file (and the field, where
+// there is one) at fault.
+struct BadCatalogue {
+    const char* name;
+    const char* path;  // written as a template of `type` with `extra` fields
+    const char* type;
+    const char* extra;
+    const char* file;
+    const char* pointer;
+    const char* said;
+    friend void PrintTo(const BadCatalogue& c, std::ostream* os) { *os << c.name; }
+};
+
+class BadCatalogueContent : public Catalogue, public ::testing::WithParamInterface<BadCatalogue> {
+protected:
+    void SetUp() override { WriteContent(); }
+};
+
+TEST_P(BadCatalogueContent, IsAnErrorNamingTheFile) {
+    const BadCatalogue& c = GetParam();
+    Write(c.path, c.type, c.extra);
+    try {
+        Build();
+        FAIL() << "accepted";
+    } catch (const engine::ContentError& e) {
+        EXPECT_EQ(e.file(), c.file) << e.what();
+        EXPECT_EQ(e.jsonPath(), c.pointer) << e.what();
+        EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadCatalogueContent,
+    ::testing::Values(
+        BadCatalogue{"map_after_gap", "Maps/Map13", "Map", "", "Resources/Maps/Map13.json", "",
+                     "numbered after a gap: there is no 'Maps/Map12'"},
+        BadCatalogue{"monster_after_gap", "Monsters/Monster4", "Monster", ", \"monsterId\": 4",
+                     "Resources/Monsters/Monster4.json", "",
+                     "there is no 'Monsters/Monster3'"},
+        BadCatalogue{"leading_zero", "Traders/Trader02", "Trader", "",
+                     "Resources/Traders/Trader02.json", "", "(no leading zeros)"},
+        BadCatalogue{"numbered_without_the_type", "Monsters/Monster3", "Map", "",
+                     "Resources/Monsters/Monster3.json", "", "carries no Monster"},
+        BadCatalogue{"id_differs_from_number", "Monsters/Monster1", "Monster",
+                     ", \"monsterId\": 2", "Resources/Monsters/Monster1.json",
+                     "/components/0/monsterId", "monsterId 2 differs from the file's number"},
+        BadCatalogue{"placeholder_past_the_catalogue", "Maps/Map3", "Map",
+                     "}, {\"type\": \"GenerateMonster\", \"id\": 999",
+                     "Resources/Maps/Map3.json", "/components/1/id",
+                     "id 999 names no monster: the catalogue holds monsters 0 to 2"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

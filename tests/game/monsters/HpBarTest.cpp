@@ -68,6 +68,26 @@ TEST_F(HealthBar, OneMarkerPerUnitOfMaxHealthTheLastOneHidden) {
     }
 }
 
+TEST_F(HealthBar, AGreatDealOfHealthGetsAFewMarkersEachWorthSeveralPoints) {
+    struct Case {
+        float maxHp;
+        int markers;
+        int points;  // health one marker stands for
+    };
+    // Up to MAX_MARKERS one per point; past it the fewest points per marker within the cap.
+    const Case cases[] = {{30, 30, 1},    {31, 16, 2},          {59.5f, 30, 2},
+                          {1000, 30, 34}, {1000000, 30, 33334}, {3.4e38f, 30, 71582789}};
+    for (const Case& c : cases) {
+        WithBar(c.maxHp, true);
+        const auto markers = Markers(0);
+        EXPECT_EQ(int(markers.size()), c.markers) << c.maxHp;
+        EXPECT_EQ(bar->pointsPerMarker(), c.points) << c.maxHp;
+        EXPECT_LE(int(markers.size()), HpBar::MAX_MARKERS) << c.maxHp;
+        ASSERT_FALSE(markers.empty());
+        EXPECT_EQ(markers.back()->localScale, glm::vec3(0.f)) << c.maxHp;
+    }
+}
+
 TEST_F(HealthBar, MarkersGoToTheSecondLayoutWhenTheFirstIsInactive) {
     WithBar(3, true, false);
     EXPECT_EQ(Markers(0).size(), 0u);

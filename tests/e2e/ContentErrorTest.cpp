@@ -1,0 +1,163 @@
+// Broken content as a level author might write it: the shipped content with one change each.
+// `--check-content` and a plain headless start both exit 1 with a message naming the file and the
+// JSON pointer of the fault; nothing crashes, nothing broken is accepted.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/e2e/RunBinary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Replaces the first `from` in Resources/<file> by `to` (which must be there to replace).
+std::function<void(const fs::path&)> Edit(std::string file, std::string from, std::string to) {
+    return [file, from, to](const fs::path& root) {
+        const fs::path p = root / "Resources" / file;
+        std::string text = e2e::Slurp(p);
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << file << " has no " << from;
+        text.replace(at, from.size(), to);
+        std::ofstream(p, std::ios::trunc) << text;
+    };
+}
+
+// `levels` objects, each the only child of the one before.
+std::string Chain(int levels) {
+    std::string text;
+    for (int i = 1; i < levels; ++i) text += "{\"children\": [";
+    text += "{}";
+    for (int i = 1; i < levels; ++i) text += "]}";
+    return text;
+}
+
+struct BrokenContent {
+    const char* name;
+    std::function<void(const fs::path&)> change;
+    std::vector<std::string> said;  // each in the message, the file and pointer first
+    bool atLoad = true;             // a headless start fails too (else only the check)
+    friend void PrintTo(const BrokenContent& c, std::ostream* os) { *os << c.name; }
+};
+
+class ContentError : public ::testing::TestWithParam<BrokenContent> {};
+
+TEST_P(ContentError, IsNamedWithItsFileAndFieldAndExitsOne) {
+    const BrokenContent& c = GetParam();
+    const fs::path root = e2e::TempDir("content");
+    fs::copy(CUBETAMER_ASSETS, root, fs::copy_options::recursive);
+    c.change(root);
+
+    const auto check = e2e::Run({"--check-content", "--assets", root.string()});
+    EXPECT_EQ(check.exitCode, 1) << check.err;
+    for (const std::string& part : c.said)
+        EXPECT_NE(check.err.find(part), std::string::npos) << part << "\n" << check.err;
+    EXPECT_NE(check.err.find("content has errors"), std::string::npos) << check.err;
+
+    if (c.atLoad) {
+        const fs::path data = e2e::TempDir("content-data");
+        const auto load = e2e::Run({"--headless", "--seconds", "0.5", "--data-dir", data.string(),
+                                    "--assets", root.string()});
+        EXPECT_EQ(load.exitCode, 1) << load.err;
+        EXPECT_NE(load.err.find("error: " + c.said.front()), std::string::npos) << load.err;
+        for (const std::string& part : c.said)
+            EXPECT_NE(load.err.find(part), std::string::npos) << part << "\n" << load.err;
+        fs::remove_all(data);
+    }
+    fs::remove_all(root);
+}
+
+const std::string MONSTER = "Resources/Monsters/Monster0.json: /components/0/";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContentError,
+    ::testing::Values(
+        BrokenContent{"number_past_json",
+                      Edit("Monsters/Monster0.json", "\"hp\": 3,", "\"hp\": 1e400,"),
+                      {MONSTER + "hp: the number 1e400 is out of range (at line 7"}},
+        BrokenContent{"float_past_float",
+                      Edit("Monsters/Monster0.json", "\"range\": 2.2", "\"range\": 1e39"),
+                      {MONSTER + "range: number 1e+39 out of range: accepts -3.4e38 to 3.4e38"}},
+        BrokenContent{"float_below_float",
+                      Edit("Monsters/Monster0.json", "\"range\": 2.2", "\"range\": -3.5e38"),
+                      {MONSTER + "range: number -3.5e+38 out of range"}},
+        BrokenContent{
+            "int_that_would_wrap",
+            Edit("Monsters/Monster0.json", "\"damages\": 1,", "\"damages\": 18446744073709551615,"),
+            {MONSTER + "damages: number 18446744073709551615 out of range: accepts "
+                       "-2147483648 to 2147483647"}},
+        BrokenContent{"health_past_its_bound",
+                      Edit("Monsters/Monster0.json", "\"hp\": 3,", "\"hp\": 1000000,"),
+                      {MONSTER + "hp: number 1000000 out of range: accepts 0 to 10000"}},
+        BrokenContent{"placeholder_past_the_catalogue",
+                      Edit("Maps/Map0.json", "\"id\": 0", "\"id\": 999"),
+                      {"Resources/Maps/Map0.json: /children/0/children/0/children/1/components/0/"
+                       "id: the placeholder's id 999 names no monster: the catalogue holds "
+                       "monsters 0 to 5"}},
+        BrokenContent{"escaping_sprite",
+                      Edit("Monsters/Monster0.json", "\"Sprites/Monster0\"",
+                           "\"../../../../../../etc/passwd\""),
+                      {MONSTER + "monsterCustomization/spriteMonster: the asset path "
+                                 "'../../../../../../etc/passwd' leaves the asset root"}},
+        BrokenContent{"missing_sprite",
+                      Edit("Monsters/Monster0.json", "\"Sprites/Monster0\"", "\"Sprites/None\""),
+                      {MONSTER + "monsterCustomization/spriteMonster: no file 'Sprites/None.png' "
+                                 "in the content roots"}},
+        BrokenContent{"repeated_key",
+                      Edit("Monsters/Monster0.json", "\"hp\": 3,", "\"hp\": 3, \"hp\": 4,"),
+                      {MONSTER + "hp: the key \"hp\" appears twice in this object"}},
+        BrokenContent{"missing_controller",
+                      Edit("Monsters/Monster0.json", "\"Anim/Monster\"", "\"Anim/Nope\""),
+                      {"Resources/Monsters/Monster0.json: /components/",
+                       "/controller: no file 'Anim/Nope.controller.json' in the content roots"}},
+        BrokenContent{"escaping_controller",
+                      Edit("Monsters/Monster0.json", "\"Anim/Monster\"", "\"../../Anim/Monster\""),
+                      {"Resources/Monsters/Monster0.json: /components/",
+                       "/controller: the asset path '../../Anim/Monster' leaves the asset root"}},
+        BrokenContent{
+            "escaping_nested_template",
+            Edit("Monsters/Monster0.json", "\"Common/HpBar\"", "\"../Resources/Common/HpBar\""),
+            {"Resources/Monsters/Monster0.json: /children/",
+             "/template: ", "leaves the asset root"}},
+        BrokenContent{"id_differs_from_its_file",
+                      Edit("Monsters/Monster0.json", "\"monsterId\": 0", "\"monsterId\": 3"),
+                      {MONSTER + "monsterId: monsterId 3 differs from the file's number"}},
+        BrokenContent{"numbered_after_a_gap",
+                      [](const fs::path& root) {
+                          fs::rename(root / "Resources/Monsters/Monster5.json",
+                                     root / "Resources/Monsters/Monster7.json");
+                      },
+                      {"Resources/Monsters/Monster7.json: numbered after a gap: there is no "
+                       "'Monsters/Monster5'"}},
+        BrokenContent{"tree_past_the_depth_limit",
+                      Edit("Monsters/Monster0.json", "\"children\": [",
+                           "\"children\": [" + Chain(100) + ", "),
+                      {"Resources/Monsters/Monster0.json: /children/0/children/0/",
+                       "the object tree is deeper than 64 levels"}},
+        BrokenContent{"json_past_the_nesting_limit",
+                      Edit("Monsters/Monster0.json", "\"children\": [",
+                           "\"children\": [" + Chain(10000) + ", "),
+                      {"Resources/Monsters/Monster0.json: /children/0/children/0/",
+                       "nested deeper than 256 levels of arrays and objects"}},
+        BrokenContent{"monster_without_its_cry",
+                      [](const fs::path& root) {
+                          // The generated cries go up to Monster11.
+                          const std::string base =
+                              e2e::Slurp(root / "Resources/Monsters/Monster5.json");
+                          for (int id = 6; id <= 12; ++id) {
+                              std::string text = base;
+                              const std::string from = "\"monsterId\": 5";
+                              text.replace(text.find(from), from.size(),
+                                           "\"monsterId\": " + std::to_string(id));
+                              std::ofstream(root / "Resources/Monsters" /
+                                            ("Monster" + std::to_string(id) + ".json"))
+                                  << text;
+                          }
+                      },
+                      {"Resources/Monsters/Monster12.json: the monster has no cry \"Monster12\": "
+                       "no file 'Sounds/Effects/Monster12.wav' or "
+                       "'Sounds/Effects/Monster12.ogg' in the content roots"},
+                      false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
