@@ -19,32 +19,11 @@
 
 namespace e2e {
 
-// A variable to set (a value) or to unset (no value) in the child's environment.
-using EnvChange = std::pair<std::string, std::optional<std::string>>;
-
 class ChildProcess {
 public:
     ChildProcess(const std::vector<std::string>& args, const std::vector<EnvChange>& env = {})
         : _dir(TempDir("child")) {
-        const auto outFile = _dir / "out", errFile = _dir / "err";
-        _pid = fork();
-        if (_pid == 0) {
-            for (const auto& [name, value] : env) {
-                if (value)
-                    setenv(name.c_str(), value->c_str(), 1);
-                else
-                    unsetenv(name.c_str());
-            }
-            std::vector<std::string> copy = args;
-            std::string binary = CUBETAMER_BINARY;
-            std::vector<char*> argv{binary.data()};
-            for (auto& a : copy) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            if (!freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr))
-                _exit(127);
-            execv(binary.c_str(), argv.data());
-            _exit(127);
-        }
+        _pid = Spawn(args, _dir / "out", _dir / "err", env);
     }
     ~ChildProcess() {
         if (_pid > 0 && !_ended) {

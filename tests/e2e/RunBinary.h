@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -37,11 +39,21 @@ inline std::filesystem::path TempDir(const std::string& tag) {
     return dir;
 }
 
-inline Result Run(const std::vector<std::string>& args) {
-    const auto dir = TempDir("io");
-    const auto outFile = dir / "out", errFile = dir / "err";
+// A variable to set (a value) or to unset (no value) in the child's environment.
+using EnvChange = std::pair<std::string, std::optional<std::string>>;
+
+// Starts the binary with `args` as a child process, its standard output and error going to the
+// given files, with `env` changed in its environment; returns its pid.
+inline pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& outFile,
+                   const std::filesystem::path& errFile, const std::vector<EnvChange>& env = {}) {
     const pid_t pid = fork();
     if (pid == 0) {
+        for (const auto& change : env) {
+            if (change.second)
+                setenv(change.first.c_str(), change.second->c_str(), 1);
+            else
+                unsetenv(change.first.c_str());
+        }
         std::vector<char*> argv;
         std::string binary = CUBETAMER_BINARY;
         argv.push_back(binary.data());
@@ -53,6 +65,13 @@ inline Result Run(const std::vector<std::string>& args) {
         execv(binary.c_str(), argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+inline Result Run(const std::vector<std::string>& args) {
+    const auto dir = TempDir("io");
+    const auto outFile = dir / "out", errFile = dir / "err";
+    const pid_t pid = Spawn(args, outFile, errFile);
     int status = 0;
     waitpid(pid, &status, 0);
     Result r;
