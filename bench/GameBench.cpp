@@ -26,6 +26,8 @@ struct Level {
     engine::Scene scene;
 
     Level() {
+        // The rendered portraits and sounds the content names live in the build folder.
+        assets.AddOverlay(CUBETAMER_GENERATED_ASSETS);
         engine::Services::SetPrefs(prefs.get());
         game::MVBehaviour::ClearRegistry();
         game::MVManager::instance.Reset();
@@ -44,7 +46,13 @@ void BM_TwelveMonstersFight(benchmark::State& state) {
     int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto level = std::make_unique<Level>();
+        std::unique_ptr<Level> level;
+        try {
+            level = std::make_unique<Level>();
+        } catch (const engine::ContentError& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
         state.ResumeTiming();
         // Ten seconds of play: the fight and whatever follows it.
         for (int i = 0; i < 600; ++i) level->scene.Tick(FRAME);
