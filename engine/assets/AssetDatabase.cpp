@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <spdlog/spdlog.h>
@@ -684,7 +685,13 @@ std::vector<std::string> AssetDatabase::CheckAll() {
             }
         }
     }
-    return errors;
+    // A scene loads the templates it names again, and so meets their faults a second time: each
+    // fault is listed once, where it was first met.
+    std::vector<std::string> once;
+    std::set<std::string> seen;
+    for (std::string& e : errors)
+        if (seen.insert(e).second) once.push_back(std::move(e));
+    return once;
 }
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <sstream>
 
 #include "tests/e2e/RunBinary.h"
 
@@ -53,6 +55,12 @@ TEST_P(ContentError, IsNamedWithItsFileAndFieldAndExitsOne) {
     for (const std::string& part : c.said)
         EXPECT_NE(check.err.find(part), std::string::npos) << part << "\n" << check.err;
     EXPECT_NE(check.err.find("content has errors"), std::string::npos) << check.err;
+    // Each fault is listed once, however many templates and scenes reach the broken file.
+    std::istringstream lines(check.err);
+    std::set<std::string> listed;
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(line.rfind("error: ", 0) != 0 || listed.insert(line).second)
+            << "listed twice: " << line;
 
     if (c.atLoad) {
         const fs::path data = e2e::TempDir("content-data");
