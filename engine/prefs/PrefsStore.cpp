@@ -133,6 +133,24 @@ sqlite3* OpenReader(const fs::path& file, std::string& why) {
     return db;
 }
 
+// A new in-memory database holding a copy of `source`'s main database (into `*copy`, nullptr on
+// failure); SQLITE_OK or the failure.
+int CopyIntoMemory(sqlite3* source, sqlite3** copy) {
+    *copy = nullptr;
+    int rc = sqlite3_open_v2(":memory:", copy, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(*copy, "main", source, "main");
+        rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(*copy);
+        if (backup) sqlite3_backup_finish(backup);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_close(*copy);
+        *copy = nullptr;
+    }
+    return rc;
+}
+
 // Failures that say the file cannot take writes (as opposed to a bad value): saving stops.
 bool RefusesWrites(int rc) {
     switch (rc & 0xff) {
@@ -434,13 +452,7 @@ bool PrefsStore::OpenCopy(const fs::path& file, std::string& why) {
     _persistent = false;
     sqlite3* reader = OpenReader(file, why);
     if (!reader) return false;
-    int rc = sqlite3_open_v2(":memory:", &_db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_backup* copy = sqlite3_backup_init(_db, "main", reader, "main");
-        rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(_db);
-        if (copy) sqlite3_backup_finish(copy);
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
-    }
+    const int rc = CopyIntoMemory(reader, &_db);
     if (rc != SQLITE_OK) why = sqlite3_errstr(rc);
     sqlite3_close(reader);
     if (rc != SQLITE_OK || !PrepareSchema(why)) {
@@ -608,16 +620,10 @@ bool PrefsStore::Write(Statement statement, std::string_view what, const Bind& b
 void PrefsStore::StopSaving(int rc, const std::string& message) {
     _persistent = false;
     _notSavedReason = WhyNotWritable(_path, rc, message);
-    sqlite3* file = _db;
     sqlite3* memory = nullptr;
-    int copied = sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE, nullptr);
-    if (copied == SQLITE_OK) {
-        sqlite3_backup* copy = sqlite3_backup_init(memory, "main", file, "main");
-        copied = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(memory);
-        if (copy) sqlite3_backup_finish(copy);
-    }
+    const int copied = CopyIntoMemory(_db, &memory);
     std::string why;
-    if (copied == SQLITE_DONE) {
+    if (copied == SQLITE_OK) {
         Close();
         _db = memory;
         if (PrepareSchema(why)) {
@@ -634,7 +640,6 @@ void PrefsStore::StopSaving(int rc, const std::string& message) {
             _path.string(), message, why);
         return;
     }
-    sqlite3_close(memory);
     // The file still reads: keep reading it, and write nothing more.
     _writesStopped = true;
     spdlog::error(

@@ -53,6 +53,7 @@ void ScrollRect::UpdateContent() {
     auto* row = c->GetComponent<HorizontalLayoutGroup>();
     if (row && !row->enabled()) row = nullptr;
     _range = {0.f, 0.f};
+    const float laidOutWidth = c->sizeDelta.x;
     if (horizontal) {
         c->anchorMin.x = c->anchorMax.x = 0.f;
         c->pivot.x = 0.f;
@@ -67,8 +68,9 @@ void ScrollRect::UpdateContent() {
     if (_toEnd) _offset = _range;
     _toEnd = false;
     PlaceContent(*c);
-    // The row lays out in the size just given, not in last frame's.
-    if (row) row->ApplyLayout();
+    // The row lays itself out every frame; only a width changed here, possibly after its own
+    // layout ran this frame, needs the row laid out again before the frame is drawn.
+    if (row && c->sizeDelta.x != laidOutWidth) row->ApplyLayout();
 }
 
 void ScrollRect::PlaceContent(RectTransform& c) {

@@ -14,8 +14,8 @@
 // something to scroll, the touch becomes a drag: the button's press is let go without a click
 // and the content follows the finger from where it went down.
 //
-// The content is sized and placed every LateUpdate (after the layout of the frame, which it
-// re-applies), so children added during a frame are reachable before the next frame's touches.
+// The content is sized and placed every LateUpdate; a row whose width it changes is laid out
+// again at once, so children added during a frame are reachable before the next frame's touches.
 #pragma once
 
 #include <glm/vec2.hpp>

@@ -90,7 +90,9 @@ bool BtCaptureCube::selected() const {
 }
 
 std::string BtCaptureCube::IconName() const {
-    auto shown = [](const engine::Ref<engine::Image>& i) { return i && i->gameObject()->activeSelf(); };
+    auto shown = [](const engine::Ref<engine::Image>& i) {
+        return i && i->gameObject()->activeSelf();
+    };
     if (shown(iMonsterSprite)) return "portrait";
     if (shown(goldenCaptureCube)) return "golden";
     return shown(captureCubeTop) ? "tinted" : "cube";
@@ -164,7 +166,8 @@ void BtCaptureCube::MonsterAction() {
         const engine::Ref<Monster> monster(SlotMonster());
         _isMonsterKo = false;
         callback = [monster, slot](AThrowable* item) {
-            if (auto* cube = dynamic_cast<CaptureCube*>(item)) cube->SetMonsterToSpawn(monster.Get(), slot);
+            if (auto* cube = dynamic_cast<CaptureCube*>(item))
+                cube->SetMonsterToSpawn(monster.Get(), slot);
         };
     }
     character->ChangeItem(character->pfCaptureCube.Get(), callback);
@@ -179,7 +182,8 @@ void BtCaptureCube::MonsterAction() {
 void BtCaptureCube::EvolutionAction() {
     // The evolution screen arrives with the evolution feature; until then the tap only shows it.
     Game* game = GAME.Get();
-    if (EvolutionManager* evolution = game ? game->evolutionManager.Get() : nullptr) evolution->Display();
+    if (EvolutionManager* evolution = game ? game->evolutionManager.Get() : nullptr)
+        evolution->Display();
 }
 
 void BtCaptureCube::EnableBAction(bool enable) {
@@ -190,9 +194,11 @@ void BtCaptureCube::EnableBAction(bool enable) {
 }
 
 void BtCaptureCube::DisplayIcon(engine::Image* img) {
-    for (engine::Image* icon : {captureCubeImg.Get(), goldenCaptureCube.Get(), iMonsterSprite.Get()})
+    for (engine::Image* icon :
+         {captureCubeImg.Get(), goldenCaptureCube.Get(), iMonsterSprite.Get()})
         if (icon) icon->gameObject()->SetActive(icon == img);
-    if (engine::Image* top = captureCubeTop.Get()) top->gameObject()->SetActive(img != iMonsterSprite.Get());
+    if (engine::Image* top = captureCubeTop.Get())
+        top->gameObject()->SetActive(img != iMonsterSprite.Get());
 }
 
 void BtCaptureCube::ResetDelButton() {
@@ -218,13 +224,15 @@ void BtCaptureCube::UpdateButtonUI() {
     const Monster* m = SlotMonster();
     const Player::States ps = player ? player->state() : Player::States::None;
     const bool home = game->state() == Game::States::Home;
-    const bool readyState = ps == Player::States::None || ps == Player::States::Throw || ps == Player::States::Capture;
+    const bool readyState =
+        ps == Player::States::None || ps == Player::States::Throw || ps == Player::States::Capture;
     const bool safariBlocks = map && map->IsSafari() && m;
-    EnableBAction(_isUnlock && !isMonsterKo() && (readyState || home) && !safariBlocks);
+    const bool ko = isMonsterKo();
+    EnableBAction(_isUnlock && !ko && (readyState || home) && !safariBlocks);
 
     if (engine::GameObject* banner = bannerEvolve.Get())
         banner->SetActive(home && m && m->evolutions.nextEvolution.Get());
-    if (engine::Image* ko = koSprite.Get()) ko->gameObject()->SetActive(isMonsterKo());
+    if (engine::Image* koImage = koSprite.Get()) koImage->gameObject()->SetActive(ko);
 
     if (!m) {
         DisplayIcon(captureCubeImg.Get());
@@ -236,7 +244,8 @@ void BtCaptureCube::UpdateButtonUI() {
             portrait->color = engine::Color::White();
         }
     } else {
-        DisplayIcon(m->evolutions.previousEvolution.Get() ? goldenCaptureCube.Get() : captureCubeImg.Get());
+        DisplayIcon(m->evolutions.previousEvolution.Get() ? goldenCaptureCube.Get()
+                                                          : captureCubeImg.Get());
         if (engine::Image* top = captureCubeTop.Get()) top->color = m->monsterCustomization.uiColor;
     }
 }
