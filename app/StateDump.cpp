@@ -5,6 +5,8 @@
 #include "engine/core/Transform.h"
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/camera/CameraRig.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Scene.h"
 #include "game/core/AMenu.h"
 #include "game/core/DataManager.h"
@@ -13,6 +15,7 @@
 #include "game/core/SaveWarning.h"
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
+#include "game/levels/EnemyTrainer.h"
 #include "game/monsters/AMonsterBehaviour.h"
 #include "game/monsters/Monster.h"
 #include "engine/ui/Button.h"
@@ -119,6 +122,22 @@ nlohmann::json DumpState(engine::Scene& scene) {
     for (engine::GameObject* o : scene.AllObjects())
         if (o->activeInHierarchy() && o->GetComponent<game::AMenu>()) screens.push_back(o->name);
     out["screens"] = screens;
+    out["camera"] = nullptr;
+    if (const engine::CameraRig* rig = engine::CameraRig::Find(scene))
+        if (const engine::VirtualCamera* live = rig->Winner()) out["camera"] = live->gameObject()->name;
+    out["trainer"] = nullptr;
+    for (engine::GameObject* o : scene.AllObjects()) {
+        const auto* trainer = o->GetComponent<game::EnemyTrainer>();
+        if (!trainer) continue;
+        const engine::Transform* team = trainer->tMonstersTeam.Get();
+        out["trainer"] = {{"name", trainer->firstname},
+                          {"round", trainer->currentRound()},
+                          {"rounds", trainer->rounds.size()},
+                          {"active", trainer->isActive()},
+                          {"defeated", trainer->defeated()},
+                          {"monsters", team ? team->childCount() : 0}};
+        break;
+    }
     out["saveWarning"] = nullptr;
     for (engine::GameObject* o : scene.AllObjects())
         if (auto* warning = o->GetComponent<game::SaveWarning>(); warning && warning->shown())

@@ -66,6 +66,9 @@ void ResourcesManager::Awake() {
             if (m) maps.push_back(m->gameObject());
         const auto errors = CheckCatalogue(*db, monsters, maps, false);
         if (!errors.empty()) throw errors.front();
+        for (const auto& trainer : _enemyTrainers)
+            if (const auto problems = trainer->ContentProblems(); !problems.empty())
+                throw problems.front();
     }
 }
 

@@ -88,10 +88,13 @@ void Player::OnPan(const engine::AGestureRecognizer& pan) {
     engine::Animator* a = c ? c->animator() : nullptr;
     switch (pan.state()) {
         case engine::GestureState::Began:
-            Press();
+            // With the team panel away (a stadium's intro and closing shot) there is nothing to
+            // throw: the whole touch is ignored, until the finger is lifted.
+            _touchIgnored = TeamPanelHidden();
+            if (!_touchIgnored) Press();
             break;
         case engine::GestureState::Executing: {
-            if (!c) break;
+            if (!c || _touchIgnored) break;
             glm::vec3 e = c->transform()->localEulerAngles();
             const float h = static_cast<float>(engine::Services::ScreenHeight());
             const float scale = h > 0.f ? DEGREES_PER_PIXEL / (h / 2688.f) : 0.f;
@@ -101,7 +104,9 @@ void Player::OnPan(const engine::AGestureRecognizer& pan) {
             break;
         }
         case engine::GestureState::Ended:
-            if (_state == States::Capture) {
+            if (_touchIgnored) {
+                _touchIgnored = false;
+            } else if (_state == States::Capture) {
                 EndCapture();
             } else if (_state == States::Throw) {
                 if (a) {
@@ -124,8 +129,14 @@ void Player::UpdatePlayerState() {
         _state != _updatedState && (_state == States::Capture || _state == States::Throw);
     _updatedState = _state;
     Game* game = GAME.Get();
-    if (arrived && _pan && _pan->active() && game && game->state() == Game::States::Playing)
+    if (arrived && _pan && _pan->active() && !_touchIgnored && game &&
+        game->state() == Game::States::Playing)
         Press();
+}
+
+bool Player::TeamPanelHidden() const {
+    const MonsterInventory* inventory = monsterInventory.Get();
+    return inventory && !inventory->gameObject()->activeInHierarchy();
 }
 
 Player::States Player::NextState() const {

@@ -3,7 +3,8 @@
 // state, which decides what a one-finger drag does: the drag turns the character (and sweeps
 // the capture laser), lifting the finger throws the held item or ends a capture attempt. A
 // finger already down when an item reaches the hand counts as a fresh touch, and the laser never
-// outlives play. An enemy that hits the player from within `rangeLose` loses the level.
+// outlives play. A touch that begins while the team panel is hidden does nothing. An enemy that
+// hits the player from within `rangeLose` loses the level.
 #pragma once
 
 #include <cstdint>
@@ -72,11 +73,13 @@ private:
     void Press();
     // What the held item makes of the player state this frame.
     States NextState() const;
+    bool TeamPanelHidden() const;
 
     engine::Ref<Character> _character;
     States _state = States::None;
     States _updatedState = States::None;  // as the previous UpdatePlayerState left it
     float _rangeLose = 7.5f;
+    bool _touchIgnored = false;  // the finger went down while the team panel was hidden
     std::shared_ptr<engine::PanGestureRecognizer> _pan;
 };
 
