@@ -100,6 +100,41 @@ float LoudestFrequency(const std::vector<T>& x, float lo, float hi, int rate, si
     return best;
 }
 
+// Start of the loudest `window` samples, searched in half-window steps.
+size_t LoudestWindow(const std::vector<int16_t>& s, size_t window) {
+    size_t best = 0;
+    float bestRms = -1.f;
+    for (size_t at = 0; at + window <= s.size(); at += window / 2) {
+        const float r = Rms(s, at, window);
+        if (r > bestRms) {
+            bestRms = r;
+            best = at;
+        }
+    }
+    return best;
+}
+
+// Normalised autocorrelation of a frame at its most self-similar lag in [minLag, maxLag];
+// near 1 for a steady pitch, low for noise. `lag` receives that lag.
+double Periodicity(const std::vector<int16_t>& s, size_t from, size_t count, size_t minLag,
+                   size_t maxLag, size_t* lag = nullptr) {
+    double best = -1;
+    for (size_t l = minLag; l <= maxLag; ++l) {
+        double ab = 0, aa = 0, bb = 0;
+        for (size_t i = from; i + l < from + count && i + l < s.size(); ++i) {
+            ab += double(s[i]) * s[i + l];
+            aa += double(s[i]) * s[i];
+            bb += double(s[i + l]) * s[i + l];
+        }
+        const double r = ab / std::sqrt(aa * bb + 1e-9);
+        if (r > best) {
+            best = r;
+            if (lag) *lag = l;
+        }
+    }
+    return best;
+}
+
 std::string ParseError(const char* json) {
     try {
         sfxgen::SoundBook::Parse(nlohmann::json::parse(json));
@@ -126,8 +161,21 @@ TEST(SoundParameters, ProvideEverySoundTheGameNamesAndEachDecodes) {
                                         "LaserSummon",
                                         "LaserTouchWall",
                                         "LaserTouchMonster",
-                                        "Woosh"};
+                                        "Woosh",
+                                        "TrainerBattleMan",
+                                        "TrainerBattleWoman",
+                                        "TrainerLaunchMan1",
+                                        "TrainerLaunchMan2",
+                                        "TrainerLaunchWoman1",
+                                        "TrainerLaunchWoman2",
+                                        "PublicEnjoy",
+                                        "PublicEnjoyLittle",
+                                        "BattleIntro"};
     for (int i = 0; i < 12; ++i) effects.push_back("Monster" + std::to_string(i));
+    for (int i = 1; i <= 3; ++i) {
+        effects.push_back("ManDefeat" + std::to_string(i));
+        effects.push_back("WomanDefeat" + std::to_string(i));
+    }
     for (const std::string& name : effects) {
         const sfxgen::Sound* s = Find(name);
         ASSERT_NE(s, nullptr) << name;
@@ -184,6 +232,106 @@ TEST(SoundParameters, NoTwoSoundsAreTheSame) {
             EXPECT_LT(std::abs(ab) / std::sqrt(aa * bb + 1e-9), 0.8)
                 << a->first << " and " << b->first;
         }
+}
+
+TEST(SoundParameters, StadiumSoundsLastWhatTheirMomentNeeds) {
+    const struct {
+        const char* name;
+        float shortest, longest;  // seconds
+    } cases[] = {
+        {"TrainerBattleMan", 0.6f, 1.3f},    {"TrainerBattleWoman", 0.6f, 1.3f},
+        {"TrainerLaunchMan1", 0.2f, 0.5f},   {"TrainerLaunchMan2", 0.2f, 0.5f},
+        {"TrainerLaunchWoman1", 0.2f, 0.5f}, {"TrainerLaunchWoman2", 0.2f, 0.5f},
+        {"ManDefeat1", 0.4f, 1.2f},          {"ManDefeat2", 0.4f, 1.2f},
+        {"ManDefeat3", 0.4f, 1.2f},          {"WomanDefeat1", 0.4f, 1.2f},
+        {"WomanDefeat2", 0.4f, 1.2f},        {"WomanDefeat3", 0.4f, 1.2f},
+        {"PublicEnjoy", 2.5f, 4.f},          {"PublicEnjoyLittle", 1.f, 1.5f},
+        {"BattleIntro", 2.f, 3.f},
+    };
+    for (const auto& c : cases) {
+        const auto it = Decoded().find(c.name);
+        ASSERT_NE(it, Decoded().end()) << c.name;
+        EXPECT_GE(it->second.duration(), c.shortest) << c.name;
+        EXPECT_LE(it->second.duration(), c.longest) << c.name;
+    }
+    // Between rounds the stands only stir: the small reaction is quieter than the big one.
+    EXPECT_LT(Rms(Decoded().at("PublicEnjoyLittle").samples),
+              0.8f * Rms(Decoded().at("PublicEnjoy").samples));
+}
+
+TEST(SoundParameters, TrainerVoicesSpeakInTheirRegisterThroughFormants) {
+    // On the loudest 40 ms of each shout: the pitch sits in the voice's register, and the
+    // loudest partial is a formant above the fundamental, as in speech; a bare oscillator is
+    // loudest at its fundamental (saw, square) or has nothing else (sine).
+    const struct {
+        const char* name;
+        float lowest, highest;  // Hz
+    } man{"Man", 100.f, 170.f}, woman{"Woman", 190.f, 300.f};
+    const std::pair<const char*, const decltype(man)*> voices[] = {
+        {"TrainerBattleMan", &man},
+        {"TrainerBattleWoman", &woman},
+        {"TrainerLaunchMan1", &man},
+        {"TrainerLaunchMan2", &man},
+        {"TrainerLaunchWoman1", &woman},
+        {"TrainerLaunchWoman2", &woman},
+        {"ManDefeat1", &man},
+        {"ManDefeat2", &man},
+        {"ManDefeat3", &man},
+        {"WomanDefeat1", &woman},
+        {"WomanDefeat2", &woman},
+        {"WomanDefeat3", &woman},
+    };
+    for (const auto& [name, voice] : voices) {
+        SCOPED_TRACE(name);
+        const PcmData& pcm = Decoded().at(name);
+        const size_t frame = size_t(0.04f * float(pcm.sampleRate));
+        const size_t at = LoudestWindow(pcm.samples, frame);
+        size_t lag = 0;
+        EXPECT_GT(Periodicity(pcm.samples, at, frame, size_t(pcm.sampleRate / 400),
+                              size_t(pcm.sampleRate / 80), &lag),
+                  0.5)
+            << "voiced, not noise";
+        const float pitch = float(pcm.sampleRate) / float(lag);
+        EXPECT_GE(pitch, voice->lowest) << voice->name;
+        EXPECT_LE(pitch, voice->highest) << voice->name;
+        const float formant =
+            LoudestFrequency(pcm.samples, 60.f, 4000.f, pcm.sampleRate, at, frame);
+        EXPECT_GT(formant, 1.5f * pitch) << "loudest at " << formant << " Hz, pitch " << pitch;
+        const double all = BandPower(pcm.samples, 60.f, 6000.f, pcm.sampleRate, at, frame);
+        EXPECT_GT(BandPower(pcm.samples, 1000.f, 6000.f, pcm.sampleRate, at, frame), 0.02 * all)
+            << "resonances above the first formant";
+    }
+}
+
+TEST(SoundParameters, CrowdIsBroadbandNoiseThatSwellsAndFades) {
+    for (const char* name : {"PublicEnjoy", "PublicEnjoyLittle"}) {
+        SCOPED_TRACE(name);
+        const PcmData& pcm = Decoded().at(name);
+        const size_t window = size_t(pcm.sampleRate / 10);
+        std::vector<float> level;
+        for (size_t at = 0; at + window <= pcm.samples.size(); at += window)
+            level.push_back(Rms(pcm.samples, at, window));
+        ASSERT_GE(level.size(), size_t(8));
+        const size_t loudest = size_t(std::max_element(level.begin(), level.end()) - level.begin());
+        const float top = level[loudest];
+        // Swells: the peak comes after the first tenth, well above the opening.
+        EXPECT_GE(loudest, std::max<size_t>(2, level.size() / 10));
+        EXPECT_LT(level.front(), 0.7f * top);
+        // And fades: after the peak the level falls to a whisper, no sudden stop.
+        EXPECT_LT(level.back(), 0.2f * top);
+        EXPECT_LE(loudest, level.size() * 6 / 10);
+        // Broadband: each octave from 300 Hz to 2.4 kHz carries a fair share of the roar.
+        const size_t frame = size_t(pcm.sampleRate / 5);
+        const size_t at = loudest * window;
+        const double all = BandPower(pcm.samples, 150.f, 6000.f, pcm.sampleRate, at, frame);
+        for (const auto& [lo, hi] : {std::pair{300.f, 600.f}, {600.f, 1200.f}, {1200.f, 2400.f}})
+            EXPECT_GT(BandPower(pcm.samples, lo, hi, pcm.sampleRate, at, frame), 0.08 * all)
+                << lo << "-" << hi << " Hz";
+        // Noise, not one voice: no pitch period repeats strongly.
+        EXPECT_LT(Periodicity(pcm.samples, at, frame / 4, size_t(pcm.sampleRate / 500),
+                              size_t(pcm.sampleRate / 80)),
+                  0.5);
+    }
 }
 
 TEST(SoundParameters, MusicLoopHasNoClickAtTheSeam) {
