@@ -4,7 +4,8 @@
 //     "musics":  { "<name>": { "bpm": 120, "beatsPerBar": 4, "bars": 16,
 //                              "tracks": [ { "voice": <layer>, "step": 0.5, "gate": 0.8,
 //                                            "notes": "C4 - E4 . x ..." }, ... ] } } }
-// A layer's keys are those of sfxgen::Layer ("freq" and "freqEnd" take Hz or a note name). In a
+// A layer's keys are those of sfxgen::Layer ("freq" and "freqEnd" take Hz or a note name), and
+// "formants" is an array of { "freq": Hz, "freqEnd": Hz, "width": Hz, "gain": g }. In a
 // track, each token of `notes` is one step of `step` beats: a note name starts a note, "x" a hit
 // at the voice's own frequency, "-" holds the previous note one step longer, "." is a rest. A
 // pattern repeats to fill the loop and must fit it a whole number of times.
@@ -52,6 +53,9 @@ struct Sound {
 
 class SoundBook {
 public:
+    // A layer's copies are rendered one by one; a crowd needs tens, not thousands.
+    static constexpr int MAX_COPIES = 256;
+
     int sampleRate = 44100;
     float peak = 0.89f;
     std::vector<Sound> sounds;
@@ -59,18 +63,23 @@ public:
     static SoundBook Parse(const nlohmann::json& root) {
         SoundBook book;
         Expect(root.is_object(), "", "the file must hold an object");
+        // The sample rate first: it bounds the formant frequencies of every layer.
+        if (root.contains("sampleRate")) {
+            book.sampleRate = int(Number(root["sampleRate"], "sampleRate"));
+            Expect(book.sampleRate >= 8000 && book.sampleRate <= 96000, "sampleRate",
+                   "must be between 8000 and 96000");
+        }
+        const Limits limits{0.5f * float(book.sampleRate)};
         for (auto& [key, value] : root.items()) {
             if (key == "sampleRate") {
-                book.sampleRate = int(Number(value, key));
-                Expect(book.sampleRate >= 8000 && book.sampleRate <= 96000, key,
-                       "must be between 8000 and 96000");
             } else if (key == "peak") {
                 book.peak = Number(value, key);
                 Expect(book.peak > 0.f && book.peak <= 1.f, key, "must be in (0, 1]");
             } else if (key == "effects" || key == "musics") {
                 Expect(value.is_object(), key, "must be an object of named sounds");
                 for (auto& [name, def] : value.items())
-                    book.sounds.push_back(ParseSound(name, key == "musics", def, key + "/" + name));
+                    book.sounds.push_back(
+                        ParseSound(name, key == "musics", def, key + "/" + name, limits));
             } else if (key != "comment") {
                 Fail(key, "unknown key");
             }
@@ -161,7 +170,12 @@ private:
         return it->second;
     }
 
-    enum class Range { NonNegative, Unit, InsideUnit, BelowOne };
+    // What a layer's values are checked against besides their own ranges.
+    struct Limits {
+        float nyquist;  // Hz: half the sample rate
+    };
+
+    enum class Range { NonNegative, Unit, InsideUnit, BelowOne, UpToHalf, UpToTwoOctaves };
 
     // The plain number keys of a layer and the values each accepts.
     struct NumberKey {
@@ -187,6 +201,14 @@ private:
         {"highpass", &Layer::highpass, Range::NonNegative},
         {"echoDelay", &Layer::echoDelay, Range::NonNegative},
         {"echoFeedback", &Layer::echoFeedback, Range::BelowOne},
+        {"formantGlide", &Layer::formantGlide, Range::NonNegative},
+        {"jitter", &Layer::jitter, Range::UpToHalf},
+        {"tremoloRate", &Layer::tremoloRate, Range::NonNegative},
+        {"tremoloDepth", &Layer::tremoloDepth, Range::Unit},
+        {"spreadStart", &Layer::spreadStart, Range::NonNegative},
+        {"spreadPitch", &Layer::spreadPitch, Range::UpToTwoOctaves},
+        {"spreadGain", &Layer::spreadGain, Range::Unit},
+        {"spreadFormants", &Layer::spreadFormants, Range::UpToHalf},
     };
 
     static float Ranged(const nlohmann::json& v, Range range, const std::string& where) {
@@ -204,11 +226,50 @@ private:
             case Range::BelowOne:
                 Expect(f >= 0.f && f < 1.f, where, "must be in [0, 1)");
                 break;
+            case Range::UpToHalf:
+                Expect(f >= 0.f && f <= 0.5f, where, "must be between 0 and 0.5");
+                break;
+            case Range::UpToTwoOctaves:
+                Expect(f >= 0.f && f <= 24.f, where, "must be between 0 and 24 semitones");
+                break;
         }
         return f;
     }
 
-    static Layer ParseLayer(const nlohmann::json& j, const std::string& where) {
+    static Formant ParseFormant(const nlohmann::json& j, const std::string& where,
+                                const Limits& limits) {
+        Expect(j.is_object(), where, "a formant must be an object");
+        Formant f;
+        bool centred = false;
+        const auto inBand = [&](const nlohmann::json& v, const std::string& at) {
+            const float hz = Number(v, at);
+            Expect(hz > 0.f && hz < limits.nyquist, at,
+                   "must be above 0 and below half the sample rate (" +
+                       std::to_string(int(limits.nyquist)) + " Hz)");
+            return hz;
+        };
+        for (auto& [key, v] : j.items()) {
+            const std::string at = where + "/" + key;
+            if (key == "freq") {
+                f.frequency = inBand(v, at);
+                centred = true;
+            } else if (key == "freqEnd") {
+                f.frequencyEnd = inBand(v, at);
+            } else if (key == "width") {
+                f.width = Number(v, at);
+                Expect(f.width > 0.f, at, "must be above 0");
+            } else if (key == "gain") {
+                f.gain = NonNegative(v, at);
+            } else {
+                Fail(at, "unknown key");
+            }
+        }
+        Expect(centred, where, "a formant needs its freq");
+        return f;
+    }
+
+    static Layer ParseLayer(const nlohmann::json& j, const std::string& where,
+                            const Limits& limits) {
         Expect(j.is_object(), where, "a layer must be an object");
         Layer l;
         for (auto& [key, v] : j.items()) {
@@ -229,6 +290,15 @@ private:
             } else if (key == "seed") {
                 Expect(v.is_number_unsigned(), at, "expected a whole positive number");
                 l.seed = v.get<uint32_t>();
+            } else if (key == "formants") {
+                Expect(v.is_array(), at, "expected an array of formants");
+                for (size_t i = 0; i < v.size(); ++i)
+                    l.formants.push_back(ParseFormant(v[i], at + "/" + std::to_string(i), limits));
+            } else if (key == "copies") {
+                Expect(v.is_number_integer() && v.get<int64_t>() >= 1 &&
+                           v.get<int64_t>() <= MAX_COPIES,
+                       at, "must be a whole number from 1 to " + std::to_string(MAX_COPIES));
+                l.copies = v.get<int>();
             } else {
                 Fail(at, "unknown key");
             }
@@ -239,13 +309,14 @@ private:
         return l;
     }
 
-    static Track ParseTrack(const nlohmann::json& j, const std::string& where) {
+    static Track ParseTrack(const nlohmann::json& j, const std::string& where,
+                            const Limits& limits) {
         Expect(j.is_object(), where, "a track must be an object");
         Track t;
         for (auto& [key, v] : j.items()) {
             const std::string at = where + "/" + key;
             if (key == "voice") {
-                t.voice = ParseLayer(v, at);
+                t.voice = ParseLayer(v, at, limits);
             } else if (key == "step") {
                 t.step = Number(v, at);
                 Expect(t.step > 0.f, at, "must be above 0");
@@ -271,7 +342,7 @@ private:
     }
 
     static Sound ParseSound(const std::string& name, bool music, const nlohmann::json& j,
-                            const std::string& where) {
+                            const std::string& where, const Limits& limits) {
         Expect(!name.empty() && name.find('/') == std::string::npos, where,
                "a sound name must be a plain file name");
         Expect(j.is_object(), where, "a sound must be an object");
@@ -287,7 +358,7 @@ private:
             } else if (!music && key == "layers") {
                 Expect(v.is_array() && !v.empty(), at, "expected a non-empty array of layers");
                 for (size_t i = 0; i < v.size(); ++i)
-                    s.layers.push_back(ParseLayer(v[i], at + "/" + std::to_string(i)));
+                    s.layers.push_back(ParseLayer(v[i], at + "/" + std::to_string(i), limits));
             } else if (music && key == "bpm") {
                 s.bpm = Number(v, at);
                 Expect(s.bpm >= 20.f && s.bpm <= 400.f, at, "must be between 20 and 400");
@@ -300,7 +371,7 @@ private:
             } else if (music && key == "tracks") {
                 Expect(v.is_array() && !v.empty(), at, "expected a non-empty array of tracks");
                 for (size_t i = 0; i < v.size(); ++i)
-                    s.tracks.push_back(ParseTrack(v[i], at + "/" + std::to_string(i)));
+                    s.tracks.push_back(ParseTrack(v[i], at + "/" + std::to_string(i), limits));
             } else {
                 Fail(at, "unknown key");
             }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numbers>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -57,6 +59,82 @@ const sfxgen::Sound* Find(const std::string& name) {
     return nullptr;
 }
 
+// Power of `x` at `hz` over [from, from + count) through a Hann window (Goertzel).
+template <typename T>
+double PowerAt(const std::vector<T>& x, float hz, int rate, size_t from, size_t count) {
+    const double w = 2.0 * std::numbers::pi * hz / rate;
+    const double c = 2.0 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    count = std::min(count, x.size() - std::min(x.size(), from));
+    for (size_t i = 0; i < count; ++i) {
+        const double hann =
+            0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(count));
+        const double s0 = double(x[from + i]) * hann + c * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - c * s1 * s2;
+}
+
+// Summed power on a 25 Hz grid over [lo, hi).
+template <typename T>
+double BandPower(const std::vector<T>& x, float lo, float hi, int rate, size_t from, size_t count) {
+    double sum = 0;
+    for (float f = lo; f < hi; f += 25.f) sum += PowerAt(x, f, rate, from, count);
+    return sum;
+}
+
+// The frequency (on a 10 Hz grid) in [lo, hi) where the frame is loudest.
+template <typename T>
+float LoudestFrequency(const std::vector<T>& x, float lo, float hi, int rate, size_t from,
+                       size_t count) {
+    float best = lo;
+    double bestPower = -1;
+    for (float f = lo; f < hi; f += 10.f) {
+        const double p = PowerAt(x, f, rate, from, count);
+        if (p > bestPower) {
+            bestPower = p;
+            best = f;
+        }
+    }
+    return best;
+}
+
+// Start of the loudest `window` samples, searched in half-window steps.
+size_t LoudestWindow(const std::vector<int16_t>& s, size_t window) {
+    size_t best = 0;
+    float bestRms = -1.f;
+    for (size_t at = 0; at + window <= s.size(); at += window / 2) {
+        const float r = Rms(s, at, window);
+        if (r > bestRms) {
+            bestRms = r;
+            best = at;
+        }
+    }
+    return best;
+}
+
+// Normalised autocorrelation of a frame at its most self-similar lag in [minLag, maxLag];
+// near 1 for a steady pitch, low for noise. `lag` receives that lag.
+double Periodicity(const std::vector<int16_t>& s, size_t from, size_t count, size_t minLag,
+                   size_t maxLag, size_t* lag = nullptr) {
+    double best = -1;
+    for (size_t l = minLag; l <= maxLag; ++l) {
+        double ab = 0, aa = 0, bb = 0;
+        for (size_t i = from; i + l < from + count && i + l < s.size(); ++i) {
+            ab += double(s[i]) * s[i + l];
+            aa += double(s[i]) * s[i];
+            bb += double(s[i + l]) * s[i + l];
+        }
+        const double r = ab / std::sqrt(aa * bb + 1e-9);
+        if (r > best) {
+            best = r;
+            if (lag) *lag = l;
+        }
+    }
+    return best;
+}
+
 std::string ParseError(const char* json) {
     try {
         sfxgen::SoundBook::Parse(nlohmann::json::parse(json));
@@ -83,8 +161,21 @@ TEST(SoundParameters, ProvideEverySoundTheGameNamesAndEachDecodes) {
                                         "LaserSummon",
                                         "LaserTouchWall",
                                         "LaserTouchMonster",
-                                        "Woosh"};
+                                        "Woosh",
+                                        "TrainerBattleMan",
+                                        "TrainerBattleWoman",
+                                        "TrainerLaunchMan1",
+                                        "TrainerLaunchMan2",
+                                        "TrainerLaunchWoman1",
+                                        "TrainerLaunchWoman2",
+                                        "PublicEnjoy",
+                                        "PublicEnjoyLittle",
+                                        "BattleIntro"};
     for (int i = 0; i < 12; ++i) effects.push_back("Monster" + std::to_string(i));
+    for (int i = 1; i <= 3; ++i) {
+        effects.push_back("ManDefeat" + std::to_string(i));
+        effects.push_back("WomanDefeat" + std::to_string(i));
+    }
     for (const std::string& name : effects) {
         const sfxgen::Sound* s = Find(name);
         ASSERT_NE(s, nullptr) << name;
@@ -141,6 +232,106 @@ TEST(SoundParameters, NoTwoSoundsAreTheSame) {
             EXPECT_LT(std::abs(ab) / std::sqrt(aa * bb + 1e-9), 0.8)
                 << a->first << " and " << b->first;
         }
+}
+
+TEST(SoundParameters, StadiumSoundsLastWhatTheirMomentNeeds) {
+    const struct {
+        const char* name;
+        float shortest, longest;  // seconds
+    } cases[] = {
+        {"TrainerBattleMan", 0.6f, 1.3f},    {"TrainerBattleWoman", 0.6f, 1.3f},
+        {"TrainerLaunchMan1", 0.2f, 0.5f},   {"TrainerLaunchMan2", 0.2f, 0.5f},
+        {"TrainerLaunchWoman1", 0.2f, 0.5f}, {"TrainerLaunchWoman2", 0.2f, 0.5f},
+        {"ManDefeat1", 0.4f, 1.2f},          {"ManDefeat2", 0.4f, 1.2f},
+        {"ManDefeat3", 0.4f, 1.2f},          {"WomanDefeat1", 0.4f, 1.2f},
+        {"WomanDefeat2", 0.4f, 1.2f},        {"WomanDefeat3", 0.4f, 1.2f},
+        {"PublicEnjoy", 2.5f, 4.f},          {"PublicEnjoyLittle", 1.f, 1.5f},
+        {"BattleIntro", 2.f, 3.f},
+    };
+    for (const auto& c : cases) {
+        const auto it = Decoded().find(c.name);
+        ASSERT_NE(it, Decoded().end()) << c.name;
+        EXPECT_GE(it->second.duration(), c.shortest) << c.name;
+        EXPECT_LE(it->second.duration(), c.longest) << c.name;
+    }
+    // Between rounds the stands only stir: the small reaction is quieter than the big one.
+    EXPECT_LT(Rms(Decoded().at("PublicEnjoyLittle").samples),
+              0.8f * Rms(Decoded().at("PublicEnjoy").samples));
+}
+
+TEST(SoundParameters, TrainerVoicesSpeakInTheirRegisterThroughFormants) {
+    // On the loudest 40 ms of each shout: the pitch sits in the voice's register, and the
+    // loudest partial is a formant above the fundamental, as in speech; a bare oscillator is
+    // loudest at its fundamental (saw, square) or has nothing else (sine).
+    const struct {
+        const char* name;
+        float lowest, highest;  // Hz
+    } man{"Man", 100.f, 170.f}, woman{"Woman", 190.f, 300.f};
+    const std::pair<const char*, const decltype(man)*> voices[] = {
+        {"TrainerBattleMan", &man},
+        {"TrainerBattleWoman", &woman},
+        {"TrainerLaunchMan1", &man},
+        {"TrainerLaunchMan2", &man},
+        {"TrainerLaunchWoman1", &woman},
+        {"TrainerLaunchWoman2", &woman},
+        {"ManDefeat1", &man},
+        {"ManDefeat2", &man},
+        {"ManDefeat3", &man},
+        {"WomanDefeat1", &woman},
+        {"WomanDefeat2", &woman},
+        {"WomanDefeat3", &woman},
+    };
+    for (const auto& [name, voice] : voices) {
+        SCOPED_TRACE(name);
+        const PcmData& pcm = Decoded().at(name);
+        const size_t frame = size_t(0.04f * float(pcm.sampleRate));
+        const size_t at = LoudestWindow(pcm.samples, frame);
+        size_t lag = 0;
+        EXPECT_GT(Periodicity(pcm.samples, at, frame, size_t(pcm.sampleRate / 400),
+                              size_t(pcm.sampleRate / 80), &lag),
+                  0.5)
+            << "voiced, not noise";
+        const float pitch = float(pcm.sampleRate) / float(lag);
+        EXPECT_GE(pitch, voice->lowest) << voice->name;
+        EXPECT_LE(pitch, voice->highest) << voice->name;
+        const float formant =
+            LoudestFrequency(pcm.samples, 60.f, 4000.f, pcm.sampleRate, at, frame);
+        EXPECT_GT(formant, 1.5f * pitch) << "loudest at " << formant << " Hz, pitch " << pitch;
+        const double all = BandPower(pcm.samples, 60.f, 6000.f, pcm.sampleRate, at, frame);
+        EXPECT_GT(BandPower(pcm.samples, 1000.f, 6000.f, pcm.sampleRate, at, frame), 0.02 * all)
+            << "resonances above the first formant";
+    }
+}
+
+TEST(SoundParameters, CrowdIsBroadbandNoiseThatSwellsAndFades) {
+    for (const char* name : {"PublicEnjoy", "PublicEnjoyLittle"}) {
+        SCOPED_TRACE(name);
+        const PcmData& pcm = Decoded().at(name);
+        const size_t window = size_t(pcm.sampleRate / 10);
+        std::vector<float> level;
+        for (size_t at = 0; at + window <= pcm.samples.size(); at += window)
+            level.push_back(Rms(pcm.samples, at, window));
+        ASSERT_GE(level.size(), size_t(8));
+        const size_t loudest = size_t(std::max_element(level.begin(), level.end()) - level.begin());
+        const float top = level[loudest];
+        // Swells: the peak comes after the first tenth, well above the opening.
+        EXPECT_GE(loudest, std::max<size_t>(2, level.size() / 10));
+        EXPECT_LT(level.front(), 0.7f * top);
+        // And fades: after the peak the level falls to a whisper, no sudden stop.
+        EXPECT_LT(level.back(), 0.2f * top);
+        EXPECT_LE(loudest, level.size() * 6 / 10);
+        // Broadband: each octave from 300 Hz to 2.4 kHz carries a fair share of the roar.
+        const size_t frame = size_t(pcm.sampleRate / 5);
+        const size_t at = loudest * window;
+        const double all = BandPower(pcm.samples, 150.f, 6000.f, pcm.sampleRate, at, frame);
+        for (const auto& [lo, hi] : {std::pair{300.f, 600.f}, {600.f, 1200.f}, {1200.f, 2400.f}})
+            EXPECT_GT(BandPower(pcm.samples, lo, hi, pcm.sampleRate, at, frame), 0.08 * all)
+                << lo << "-" << hi << " Hz";
+        // Noise, not one voice: no pitch period repeats strongly.
+        EXPECT_LT(Periodicity(pcm.samples, at, frame / 4, size_t(pcm.sampleRate / 500),
+                              size_t(pcm.sampleRate / 80)),
+                  0.5);
+    }
 }
 
 TEST(SoundParameters, MusicLoopHasNoClickAtTheSeam) {
@@ -206,6 +397,255 @@ TEST(Synthesiser, PitchSlideReachesItsTarget) {
     EXPECT_GT(cyclesIn(7 * rate / 4, 2 * rate), 85) << "ends high (about 400 Hz)";
 }
 
+TEST(Synthesiser, FormantsPassTheHarmonicsNearTheirCentre) {
+    // A 100 Hz saw through one narrow formant: its loudest harmonic is the one at the centre,
+    // well above those an octave away. Unfiltered, the saw is loudest at its fundamental.
+    const int rate = 16000;
+    const size_t n = size_t(rate / 2);
+    auto render = [&](std::vector<sfxgen::Formant> formants) {
+        sfxgen::Layer l;
+        l.wave = sfxgen::Wave::Saw;
+        l.frequency = 100.f;
+        l.length = 1.f;
+        l.formants = std::move(formants);
+        return sfxgen::Synth(rate).Render(l, size_t(rate));
+    };
+    auto loudestHarmonic = [&](const std::vector<float>& out) {
+        int best = 0;
+        double bestPower = -1;
+        for (int k = 1; k <= 40; ++k) {
+            const double p = PowerAt(out, 100.f * float(k), rate, n / 2, n);
+            if (p > bestPower) {
+                bestPower = p;
+                best = k;
+            }
+        }
+        return best * 100;
+    };
+    EXPECT_EQ(loudestHarmonic(render({})), 100);
+    for (float centre : {400.f, 1200.f, 2500.f}) {
+        const std::vector<float> out = render({{centre, 0.f, 60.f, 1.f}});
+        EXPECT_EQ(loudestHarmonic(out), int(centre)) << centre;
+        const double at = PowerAt(out, centre, rate, n / 2, n);
+        EXPECT_GT(at, 10.0 * PowerAt(out, centre / 2.f, rate, n / 2, n)) << centre;
+        EXPECT_GT(at, 10.0 * PowerAt(out, centre * 2.f, rate, n / 2, n)) << centre;
+    }
+    // Two formants sum: both centres stand out over the valley between them.
+    const std::vector<float> vowel = render({{700.f, 0.f, 60.f, 1.f}, {2200.f, 0.f, 60.f, 1.f}});
+    const double valley = PowerAt(vowel, 1400.f, rate, n / 2, n);
+    EXPECT_GT(PowerAt(vowel, 700.f, rate, n / 2, n), 10.0 * valley);
+    EXPECT_GT(PowerAt(vowel, 2200.f, rate, n / 2, n), 10.0 * valley);
+}
+
+TEST(Synthesiser, FormantsGlideToTheirEndWithinTheGlideTime) {
+    const int rate = 16000;
+    sfxgen::Layer l;
+    l.wave = sfxgen::Wave::Saw;
+    l.frequency = 100.f;
+    l.length = 1.f;
+    l.formants = {{500.f, 2000.f, 80.f, 1.f}};
+    const size_t frame = size_t(rate / 10);
+    auto centreAt = [&](const sfxgen::Layer& layer, float seconds) {
+        const std::vector<float> out = sfxgen::Synth(rate).Render(layer, size_t(rate));
+        return LoudestFrequency(out, 150.f, 3000.f, rate, size_t(seconds * float(rate)), frame);
+    };
+    // Over the whole held length by default: half-way through, it is half-way in octaves.
+    EXPECT_NEAR(centreAt(l, 0.f), 500.f, 60.f);
+    EXPECT_NEAR(centreAt(l, 0.45f), 1000.f, 120.f);
+    EXPECT_NEAR(centreAt(l, 0.9f), 2000.f, 150.f);
+    // With a glide time, the end is reached early and held.
+    l.formantGlide = 0.1f;
+    EXPECT_NEAR(centreAt(l, 0.3f), 2000.f, 150.f);
+    EXPECT_NEAR(centreAt(l, 0.8f), 2000.f, 150.f);
+}
+
+TEST(Synthesiser, NoiseThroughAFormantStaysInItsBand) {
+    const int rate = 16000;
+    sfxgen::Layer l;
+    l.wave = sfxgen::Wave::Noise;
+    l.frequency = float(rate);
+    l.length = 1.f;
+    const std::vector<float> white = sfxgen::Synth(rate).Render(l, size_t(rate));
+    l.formants = {{1000.f, 0.f, 300.f, 1.f}};
+    const std::vector<float> banded = sfxgen::Synth(rate).Render(l, size_t(rate));
+    auto share = [&](const std::vector<float>& x) {
+        return BandPower(x, 850.f, 1150.f, rate, 0, x.size()) /
+               BandPower(x, 100.f, 7000.f, rate, 0, x.size());
+    };
+    EXPECT_LT(share(white), 0.1);
+    EXPECT_GT(share(banded), 0.5);
+}
+
+TEST(Synthesiser, TremoloDipsTheLevelOncePerCycle) {
+    const int rate = 8000;
+    for (float depth : {1.f, 0.5f}) {
+        sfxgen::Layer l;
+        l.frequency = 1000.f;
+        l.length = 2.f;
+        l.sustain = 1.f;
+        l.release = 0.f;
+        l.tremoloRate = 2.f;
+        l.tremoloDepth = depth;
+        const std::vector<float> out = sfxgen::Synth(rate).Render(l, size_t(2 * rate));
+        // Level over 10 ms windows; a dip is a window quieter than both neighbours.
+        const size_t w = size_t(rate / 100);
+        std::vector<float> level;
+        for (size_t at = 0; at + w <= out.size(); at += w) {
+            double sum = 0;
+            for (size_t i = at; i < at + w; ++i) sum += double(out[i]) * out[i];
+            level.push_back(float(std::sqrt(sum / double(w))));
+        }
+        std::vector<size_t> dips;
+        for (size_t i = 1; i + 1 < level.size(); ++i)
+            if (level[i] < level[i - 1] && level[i] <= level[i + 1]) dips.push_back(i);
+        // 2 Hz over 2 s: dips at 0.25, 0.75, 1.25 and 1.75 s.
+        ASSERT_EQ(dips.size(), size_t(4)) << depth;
+        for (size_t k = 0; k < dips.size(); ++k)
+            EXPECT_NEAR(float(dips[k] * w) / float(rate), 0.25f + 0.5f * float(k), 0.02f);
+        const float full = *std::max_element(level.begin(), level.end()), low = level[dips[0]];
+        EXPECT_NEAR(low / full, 1.f - depth, 0.05f) << depth;
+    }
+}
+
+TEST(Synthesiser, JitterWandersThePitchAroundItsFrequency) {
+    const int rate = 16000;
+    auto periods = [&](float jitter, uint32_t seed) {
+        sfxgen::Layer l;
+        l.frequency = 200.f;
+        l.length = 2.f;
+        l.jitter = jitter;
+        l.seed = seed;
+        const std::vector<float> out = sfxgen::Synth(rate).Render(l, size_t(2 * rate));
+        std::vector<size_t> rises;
+        for (size_t i = 1; i < out.size(); ++i)
+            if (out[i - 1] < 0.f && out[i] >= 0.f) rises.push_back(i);
+        std::vector<float> p;
+        for (size_t i = 1; i < rises.size(); ++i) p.push_back(float(rises[i] - rises[i - 1]));
+        return p;
+    };
+    auto spread = [](const std::vector<float>& p) {
+        return *std::max_element(p.begin(), p.end()) - *std::min_element(p.begin(), p.end());
+    };
+    const std::vector<float> steady = periods(0.f, 1), wavering = periods(0.05f, 1);
+    EXPECT_LE(spread(steady), 1.f) << "samples";
+    EXPECT_GE(spread(wavering), 3.f) << "samples (a period is 80)";
+    // Around its frequency: about as many cycles, none beyond the jitter's reach.
+    EXPECT_NEAR(float(wavering.size()), float(steady.size()), 0.03f * float(steady.size()));
+    for (float period : wavering) EXPECT_NEAR(period, 80.f, 80.f * 0.06f + 1.f);
+    // The wander follows the seed.
+    EXPECT_EQ(periods(0.05f, 1), wavering);
+    EXPECT_NE(periods(0.05f, 2), wavering);
+}
+
+TEST(Synthesiser, CopiesScatterWithinTheirSpreads) {
+    sfxgen::Layer l;
+    l.start = 0.5f;
+    l.frequency = 200.f;
+    l.frequencyEnd = 300.f;
+    l.gain = 0.8f;
+    l.formants = {{800.f, 1200.f, 100.f, 1.f}, {1600.f, 0.f, 100.f, 0.5f}};
+    l.seed = 9;
+    EXPECT_EQ(sfxgen::Synth::Copies(l).size(), size_t(1));
+    EXPECT_EQ(sfxgen::Synth::Copies(l)[0].start, l.start) << "one copy is the layer itself";
+
+    l.copies = 40;
+    l.spreadStart = 1.f;
+    l.spreadPitch = 12.f;
+    l.spreadGain = 0.5f;
+    l.spreadFormants = 0.2f;
+    const std::vector<sfxgen::Layer> copies = sfxgen::Synth::Copies(l);
+    ASSERT_EQ(copies.size(), size_t(40));
+    std::set<uint32_t> seeds;
+    float earliest = 10.f, latest = 0.f, lowest = 10.f, highest = 0.f;
+    for (const sfxgen::Layer& c : copies) {
+        EXPECT_EQ(c.copies, 1);
+        EXPECT_GE(c.start, 0.5f);
+        EXPECT_LE(c.start, 1.5f);
+        const float ratio = c.frequency / l.frequency;
+        EXPECT_GE(ratio, 0.5f - 1e-4f);
+        EXPECT_LE(ratio, 2.f + 1e-4f);
+        EXPECT_NEAR(c.frequencyEnd / l.frequencyEnd, ratio, 1e-4f) << "the slide moves along";
+        EXPECT_GE(c.gain, 0.4f - 1e-5f);
+        EXPECT_LE(c.gain, 0.8f + 1e-5f);
+        const float tract = c.formants[0].frequency / 800.f;
+        EXPECT_GE(tract, 0.8f - 1e-4f);
+        EXPECT_LE(tract, 1.2f + 1e-4f);
+        EXPECT_NEAR(c.formants[0].frequencyEnd / 1200.f, tract, 1e-4f);
+        EXPECT_NEAR(c.formants[1].frequency / 1600.f, tract, 1e-4f) << "one tract per voice";
+        EXPECT_EQ(c.formants[1].frequencyEnd, 0.f) << "a fixed formant stays fixed";
+        seeds.insert(c.seed);
+        earliest = std::min(earliest, c.start);
+        latest = std::max(latest, c.start);
+        lowest = std::min(lowest, ratio);
+        highest = std::max(highest, ratio);
+    }
+    EXPECT_EQ(seeds.size(), copies.size()) << "each copy its own noise";
+    EXPECT_GT(latest - earliest, 0.7f) << "spread over the window";
+    EXPECT_GT(highest / lowest, 2.f) << "spread over the pitch range";
+    // Drawn from the layer's seed: the same every time, another with another seed.
+    EXPECT_EQ(sfxgen::Synth::Copies(l)[7].start, copies[7].start);
+    l.seed = 10;
+    EXPECT_NE(sfxgen::Synth::Copies(l)[7].start, copies[7].start);
+}
+
+TEST(Synthesiser, MixSoundsEveryCopyOnceAtItsStart) {
+    const int rate = 8000;
+    sfxgen::Layer click;
+    click.frequency = 1000.f;
+    click.length = 0.01f;
+    click.release = 0.f;
+    click.copies = 6;
+    click.spreadStart = 2.f;
+    click.seed = 3;
+    std::vector<float> starts;
+    for (const sfxgen::Layer& c : sfxgen::Synth::Copies(click)) starts.push_back(c.start);
+    std::sort(starts.begin(), starts.end());
+    for (size_t i = 1; i < starts.size(); ++i)
+        ASSERT_GT(starts[i] - starts[i - 1], 0.03f) << "this seed keeps the clicks apart";
+    std::vector<float> out;
+    sfxgen::Synth(rate).Mix(click, out);
+    // Onsets: sound after at least 10 ms of silence.
+    std::vector<float> onsets;
+    size_t quiet = size_t(rate);
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (std::abs(out[i]) > 1e-4f) {
+            if (quiet >= size_t(rate / 100)) onsets.push_back(float(i) / float(rate));
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    ASSERT_EQ(onsets.size(), starts.size());
+    for (size_t i = 0; i < onsets.size(); ++i) EXPECT_NEAR(onsets[i], starts[i], 0.002f);
+}
+
+TEST(SoundParameters, LayerKeysReachTheirFields) {
+    const auto book = sfxgen::SoundBook::Parse(nlohmann::json::parse(R"({"effects": {"A": {
+        "layers": [{"formants": [{"freq": 700, "freqEnd": 500, "width": 90, "gain": 0.5},
+                                 {"freq": 1200}],
+                    "formantGlide": 0.1, "jitter": 0.02, "tremoloRate": 3,
+                    "tremoloDepth": 0.4, "copies": 12, "spreadStart": 1.5, "spreadPitch": 5,
+                    "spreadGain": 0.6, "spreadFormants": 0.1}]}}})"));
+    const sfxgen::Layer& l = book.sounds.at(0).layers.at(0);
+    ASSERT_EQ(l.formants.size(), size_t(2));
+    EXPECT_EQ(l.formants[0].frequency, 700.f);
+    EXPECT_EQ(l.formants[0].frequencyEnd, 500.f);
+    EXPECT_EQ(l.formants[0].width, 90.f);
+    EXPECT_EQ(l.formants[0].gain, 0.5f);
+    EXPECT_EQ(l.formants[1].frequency, 1200.f);
+    EXPECT_EQ(l.formants[1].frequencyEnd, 0.f) << "defaults: fixed";
+    EXPECT_EQ(l.formants[1].width, 100.f);
+    EXPECT_EQ(l.formants[1].gain, 1.f);
+    const std::pair<float, float> fields[] = {
+        {l.formantGlide, 0.1f}, {l.jitter, 0.02f},        {l.tremoloRate, 3.f},
+        {l.tremoloDepth, 0.4f}, {l.spreadStart, 1.5f},    {l.spreadPitch, 5.f},
+        {l.spreadGain, 0.6f},   {l.spreadFormants, 0.1f},
+    };
+    for (size_t i = 0; i < std::size(fields); ++i)
+        EXPECT_EQ(fields[i].first, fields[i].second) << i;
+    EXPECT_EQ(l.copies, 12);
+}
+
 TEST(SoundParameters, BrokenParametersAreRefusedNamingThePlace) {
     const std::pair<const char*, const char*> cases[] = {
         {R"([1, 2])", "must hold an object"},
@@ -224,6 +664,33 @@ TEST(SoundParameters, BrokenParametersAreRefusedNamingThePlace) {
          "musics/M/tracks/0: its pattern of 3 steps does not fill the loop"},
         {R"({"musics": {"M": {"tracks": [{"notes": "C4 Z9"}]}}})", "'Z9' is neither a note"},
         {R"({"sampleRate": 100})", "sampleRate: must be between"},
+        {R"({"effects": {"A": {"layers": [{"formants": 3}]}}})",
+         "layers/0/formants: expected an array of formants"},
+        {R"({"effects": {"A": {"layers": [{"formants": [{"width": 50}]}]}}})",
+         "layers/0/formants/0: a formant needs its freq"},
+        {R"({"effects": {"A": {"layers": [{"formants": [{"freq": 500, "q": 2}]}]}}})",
+         "formants/0/q: unknown key"},
+        {R"({"effects": {"A": {"layers": [{"formants": [{"freq": 500, "width": 0}]}]}}})",
+         "formants/0/width: must be above 0"},
+        {R"({"effects": {"A": {"layers": [{"formants": [{"freq": 0}]}]}}})",
+         "formants/0/freq: must be above 0 and below half the sample rate (22050 Hz)"},
+        {R"({"sampleRate": 8000, "effects": {"A": {"layers": [{"formants": [{"freq": 500,
+            "freqEnd": 4500}]}]}}})",
+         "formants/0/freqEnd: must be above 0 and below half the sample rate (4000 Hz)"},
+        {R"({"musics": {"M": {"tracks": [{"voice": {"formants": [{"freq": -5}]}, "notes": "x"}]}}})",
+         "musics/M/tracks/0/voice/formants/0/freq: must be above 0"},
+        {R"({"effects": {"A": {"layers": [{"copies": 0}]}}})",
+         "copies: must be a whole number from 1 to 256"},
+        {R"({"effects": {"A": {"layers": [{"copies": 2.5}]}}})", "copies: must be a whole number"},
+        {R"({"effects": {"A": {"layers": [{"copies": 1000}]}}})", "copies: must be a whole number"},
+        {R"({"effects": {"A": {"layers": [{"jitter": 0.7}]}}})",
+         "jitter: must be between 0 and 0.5"},
+        {R"({"effects": {"A": {"layers": [{"tremoloDepth": 1.5}]}}})",
+         "tremoloDepth: must be between 0 and 1"},
+        {R"({"effects": {"A": {"layers": [{"spreadPitch": 30}]}}})",
+         "spreadPitch: must be between 0 and 24 semitones"},
+        {R"({"effects": {"A": {"layers": [{"spreadFormants": -0.1}]}}})",
+         "spreadFormants: must be between 0 and 0.5"},
     };
     for (const auto& [json, message] : cases)
         EXPECT_NE(ParseError(json).find(message), std::string::npos)
