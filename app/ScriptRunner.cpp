@@ -64,6 +64,7 @@ void ScriptRunner::Tap(const ScriptCommand& cmd) {
     auto* rect = found->GetComponent<engine::RectTransform>();
     if (!rect) throw ScriptError(Where(cmd) + ": the button '" + name + "' has no screen rectangle");
     const glm::vec2 at = rect->screenRect().center();
+    spdlog::debug("script: tap {} at {:.0f} {:.0f}", name, at.x, at.y);
     engine::Input::Down(FINGER, at.x, at.y);
     Frame();
     engine::Input::Up(FINGER, at.x, at.y);

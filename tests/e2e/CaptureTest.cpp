@@ -8,6 +8,8 @@
 namespace {
 
 using e2e::ContentWith;
+using e2e::MonsterAt;
+using e2e::Played;
 using e2e::Play;
 using e2e::RunScript;
 
@@ -39,19 +41,6 @@ std::string FirstMapWith(const std::vector<std::vector<int>>& ids, bool farFirst
         }
     }
     return map.dump();
-}
-
-const nlohmann::json* MonsterAt(const nlohmann::json& dump, const std::string& pathEnd) {
-    for (const auto& m : dump["monsters"]) {
-        const std::string path = m["path"];
-        if (path.size() >= pathEnd.size() && path.compare(path.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0)
-            return &m;
-    }
-    return nullptr;
-}
-
-bool Played(const nlohmann::json& dump, const std::string& sound) {
-    return std::find(dump["sounds"].begin(), dump["sounds"].end(), sound) != dump["sounds"].end();
 }
 
 // Monster ids per step of the first map.

@@ -2,6 +2,7 @@
 // asked, another content root) and collects the dumps it printed.
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,6 +34,22 @@ inline Play RunScript(const std::string& script, const std::filesystem::path& da
         if (!line.empty()) play.dumps.push_back(nlohmann::json::parse(line));
     std::filesystem::remove_all(dir);
     return play;
+}
+
+// The monster of a dump whose path ends with `pathEnd`; nullptr when there is none.
+inline const nlohmann::json* MonsterAt(const nlohmann::json& dump, const std::string& pathEnd) {
+    for (const auto& m : dump["monsters"]) {
+        const std::string path = m["path"];
+        if (path.size() >= pathEnd.size() &&
+            path.compare(path.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0)
+            return &m;
+    }
+    return nullptr;
+}
+
+// Whether a dump heard `sound` since the previous dump.
+inline bool Played(const nlohmann::json& dump, const std::string& sound) {
+    return std::find(dump["sounds"].begin(), dump["sounds"].end(), sound) != dump["sounds"].end();
 }
 
 // A copy of the shipped content with some files replaced (relative path -> text).
