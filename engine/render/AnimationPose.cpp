@@ -75,7 +75,7 @@ constexpr std::array<Key, 5> BOW = {{{0.f, 0.f, 0.f},
 // Pitch (degrees) and forward offset of the trainer's long-armed throw: a slower wind-up than the
 // player's, the swing through as the cubes leave the hand (0.8 s into the 1 s clip), then back.
 constexpr std::array<Key, 4> INVOKE_SWING = {
-    {{0.f, 0.f, 0.f}, {0.45f, -16.f, -0.08f}, {0.72f, 24.f, 0.16f}, {1.f, 0.f, 0.f}}};
+    {{0.f, 0.f, 0.f}, {0.45f, -10.f, -0.08f}, {0.72f, 14.f, 0.14f}, {1.f, 0.f, 0.f}}};
 // Yaw (degrees) of the same throw, the shoulders turning away and back; the second channel is
 // the rise onto the toes at the release.
 constexpr std::array<Key, 4> INVOKE_TWIST = {
@@ -168,7 +168,7 @@ AnimationPose Lose(float seconds) {
 AnimationPose StartCap(float n) {
     const auto [pitch, drop] = Sample(BOW, Clamp01(n));
     AnimationPose p;
-    p.offset.y = drop;
+    p.offset = {0.f, drop, 1.2f * drop};
     p.rotation = Euler(pitch, 0.f, 0.f);
     return p;
 }
@@ -233,8 +233,8 @@ AnimationPose Defeated(float seconds) {
     // Slumps forward, head hanging and knees giving a little, and stays so.
     const float e = Ease(seconds / 1.f);
     AnimationPose p;
-    p.offset.y = -0.14f * e;
-    p.rotation = Euler(32.f * e, 0.f, -6.f * e);
+    p.offset = {0.f, -0.06f * e, -0.05f * e};
+    p.rotation = Euler(15.f * e, 0.f, -4.f * e);
     p.scale = {1.f + 0.03f * e, 1.f - 0.1f * e, 1.f + 0.03f * e};
     return p;
 }
