@@ -219,13 +219,17 @@ void Animator::FireEvents() {
 }
 
 void Animator::Dispatch(const AnimatorState& state, const AnimationEvent& event) {
-    const auto& components = gameObject()->components();
-    for (size_t i = 0; i < components.size(); ++i)
-        if (components[i]->CallOperation(event.operation)) return;
+    // The animated object first, then its parents: a body animated apart from the character
+    // it belongs to still reaches the character's operations.
+    for (Transform* t = transform(); t; t = t->parent()) {
+        const auto& components = t->gameObject()->components();
+        for (size_t i = 0; i < components.size(); ++i)
+            if (components[i]->CallOperation(event.operation)) return;
+    }
     if (_warned.insert("event:" + event.operation).second)
         spdlog::warn(
             "Animator on '{}': animation event '{}' of state '{}' ({}) has no receiver: "
-            "no component of the object has that operation",
+            "no component of the object or of its parents has that operation",
             transform()->Path(), event.operation, state.name, _controller->source);
 }
 

@@ -14,8 +14,9 @@
 // An animation event fires in the frame in which the clip time passes it (a looping clip passes
 // it again on every loop; an event at time 0 fires on entering the state), once per passing.
 // Events run after the frame's state changes, calling the operation on the first component of
-// the object that has one of that name; an event that destroys, disables or rebinds the
-// animator ends the frame's remaining events.
+// the object that has one of that name, or else of its nearest parent that has one (a figure
+// animated on a child object reaches its character); an event that destroys, disables or
+// rebinds the animator ends the frame's remaining events.
 //
 // A trigger stays set until a transition consumes it or ResetTrigger. Disabling the animator
 // keeps its state; Rebind returns to the default state and the parameter defaults.

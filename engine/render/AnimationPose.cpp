@@ -58,6 +58,29 @@ constexpr std::array<Key, 4> ATTACK = {
 constexpr std::array<Key, 4> THROW = {
     {{0.f, 0.f, 0.f}, {0.2f, -14.f, -0.05f}, {0.45f, 22.f, 0.12f}, {1.f, 0.f, 0.f}}};
 
+// An enemy trainer's intro poses and reactions are one-shots that must end where Idle starts,
+// so each fades its motion in and out over its clip's first and last fifth.
+float Envelope(float n) {
+    const float u = Clamp01(n);
+    return Ease(u / 0.2f) * Ease((1.f - u) / 0.2f);
+}
+
+// Pitch (degrees) and drop of a bow while the free hand tips the cap: down, a held beat, and a
+// little proud lift on the way back up.
+constexpr std::array<Key, 5> BOW = {{{0.f, 0.f, 0.f},
+                                     {0.3f, 26.f, -0.05f},
+                                     {0.6f, 26.f, -0.05f},
+                                     {0.85f, -4.f, 0.f},
+                                     {1.f, 0.f, 0.f}}};
+// Pitch (degrees) and forward offset of the trainer's long-armed throw: a slower wind-up than the
+// player's, the swing through as the cubes leave the hand (0.8 s into the 1 s clip), then back.
+constexpr std::array<Key, 4> INVOKE_SWING = {
+    {{0.f, 0.f, 0.f}, {0.45f, -10.f, -0.08f}, {0.72f, 14.f, 0.14f}, {1.f, 0.f, 0.f}}};
+// Yaw (degrees) of the same throw, the shoulders turning away and back; the second channel is
+// the rise onto the toes at the release.
+constexpr std::array<Key, 4> INVOKE_TWIST = {
+    {{0.f, 0.f, 0.f}, {0.45f, -24.f, 0.f}, {0.72f, 12.f, 0.06f}, {1.f, 0.f, 0.f}}};
+
 AnimationPose Idle(float n) {
     const float breath = std::sin(2.f * PI * Fraction(n));
     AnimationPose p;
@@ -142,6 +165,80 @@ AnimationPose Lose(float seconds) {
     return p;
 }
 
+AnimationPose StartCap(float n) {
+    const auto [pitch, drop] = Sample(BOW, Clamp01(n));
+    AnimationPose p;
+    p.offset = {0.f, drop, 1.2f * drop};
+    p.rotation = Euler(pitch, 0.f, 0.f);
+    return p;
+}
+
+AnimationPose StartShy(float n) {
+    // Shrinks into itself, turned a little away, swaying from foot to foot twice.
+    const float e = Envelope(n);
+    const float sway = std::sin(2.f * PI * 2.f * Clamp01(n));
+    AnimationPose p;
+    p.offset.x = 0.05f * e * sway;
+    p.rotation = Euler(8.f * e, -18.f * e, 6.f * e * sway);
+    p.scale = {1.f - 0.05f * e, 1.f - 0.12f * e, 1.f - 0.05f * e};
+    return p;
+}
+
+AnimationPose StartLaugh(float n) {
+    // Head thrown back, six little hops of laughter, squashing on every landing.
+    const float e = Envelope(n);
+    const float hop = std::abs(std::sin(PI * 6.f * Clamp01(n)));
+    AnimationPose p;
+    p.offset.y = 0.1f * e * hop;
+    p.rotation = Euler(-12.f * e, 0.f, 3.f * e * std::sin(PI * 3.f * Clamp01(n)));
+    const float squash = 0.05f * e * (1.f - hop);
+    p.scale = {1.f + 0.5f * squash, 1.f - squash, 1.f + 0.5f * squash};
+    return p;
+}
+
+AnimationPose StartCool(float n) {
+    // Leans back, weight on one hip, and sways slowly as if arms were crossed, chin up.
+    const float e = Envelope(n);
+    const float sway = std::sin(2.f * PI * Clamp01(n));
+    AnimationPose p;
+    p.offset.x = 0.04f * e * sway;
+    p.rotation = Euler(-11.f * e, 10.f * e * sway, -5.f * e);
+    return p;
+}
+
+AnimationPose Invoke(float n) {
+    const float u = Clamp01(n);
+    const auto [pitch, forward] = Sample(INVOKE_SWING, u);
+    const auto [yaw, rise] = Sample(INVOKE_TWIST, u);
+    AnimationPose p;
+    p.offset = {0.f, rise, forward};
+    p.rotation = Euler(pitch, yaw, 0.f);
+    return p;
+}
+
+AnimationPose Angry(float n) {
+    // Leaning in and stomping four times, shaking with rage between the stomps.
+    const float u = Clamp01(n);
+    const float e = Envelope(u);
+    const float stomp = std::abs(std::sin(PI * 4.f * u));
+    AnimationPose p;
+    p.offset.y = 0.07f * e * stomp;
+    p.rotation = Euler(9.f * e, 0.f, 4.f * e * std::sin(2.f * PI * 9.f * u));
+    const float squash = 0.06f * e * (1.f - stomp);
+    p.scale = {1.f + 0.5f * squash, 1.f - squash, 1.f + 0.5f * squash};
+    return p;
+}
+
+AnimationPose Defeated(float seconds) {
+    // Slumps forward, head hanging and knees giving a little, and stays so.
+    const float e = Ease(seconds / 1.f);
+    AnimationPose p;
+    p.offset = {0.f, -0.06f * e, -0.05f * e};
+    p.rotation = Euler(15.f * e, 0.f, -4.f * e);
+    p.scale = {1.f + 0.03f * e, 1.f - 0.1f * e, 1.f + 0.03f * e};
+    return p;
+}
+
 }  // namespace
 
 bool AnimationPose::IsIdentity() const {
@@ -166,6 +263,13 @@ AnimationPose AnimationPose::For(std::string_view state, float n, float seconds)
     if (state == "Capture") return Capture(seconds);
     if (state == "Change") return Change(n);
     if (state == "Lose") return Lose(seconds);
+    if (state == "StartCap") return StartCap(n);
+    if (state == "StartShy") return StartShy(n);
+    if (state == "StartLaugh") return StartLaugh(n);
+    if (state == "StartCool") return StartCool(n);
+    if (state == "Invoke") return Invoke(n);
+    if (state == "Angry") return Angry(n);
+    if (state == "Defeated") return Defeated(seconds);
     return {};
 }
 

@@ -163,6 +163,29 @@ TEST_F(AnimatorTest, AnEventReachesOnlyTheFirstComponentThatHasTheOperation) {
     EXPECT_EQ(second->Count("Step"), 0);
 }
 
+TEST_F(AnimatorTest, AnEventTheObjectCannotTakeGoesToTheNearestParentThatCan) {
+    // hero > body > arm, the animator on the arm; the hero and the body both record.
+    GameObject* body = scene.CreateGameObject("body");
+    body->transform()->SetParent(object->transform(), false);
+    auto* bodyRecorder = body->AddComponent<Recorder>();
+    GameObject* arm = scene.CreateGameObject("arm");
+    arm->transform()->SetParent(body->transform(), false);
+    auto* armAnimator = arm->AddComponent<Animator>();
+    armAnimator->SetController(AnimatorController::Parse(
+        R"({"states": [{"name": "A", "duration": 1, "events": [{"time": 0.1, "operation": "Step"}]}]})",
+        "test controller"));
+    Run(0.2f, 1);
+    EXPECT_EQ(bodyRecorder->Count("Step"), 1) << "the nearest parent";
+    EXPECT_EQ(recorder->Count("Step"), 0) << "once, not at every level";
+
+    // Its own receiver comes first.
+    auto* armRecorder = arm->AddComponent<Recorder>();
+    armAnimator->Play("A");
+    Run(0.2f, 1);
+    EXPECT_EQ(armRecorder->Count("Step"), 1);
+    EXPECT_EQ(bodyRecorder->Count("Step"), 1);
+}
+
 TEST_F(AnimatorTest, AnEventWithoutReceiverIsSkipped) {
     Make(R"({"states": [{"name": "A", "duration": 1, "loop": true,
                           "events": [{"time": 0.1, "operation": "Nobody"},

@@ -3,6 +3,7 @@
 // means (a lunge forward, a lean back, a slump...).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -37,7 +38,9 @@ TEST_P(EveryState, StartsFromRest) {
 
 INSTANTIATE_TEST_SUITE_P(MonstersAndTrainer, EveryState,
                          ::testing::Values("Idle", "Walk", "Attack", "Hit", "Death", "Aim", "Throw",
-                                           "Capture", "Change", "Lose"));
+                                           "Capture", "Change", "Lose", "StartCap", "StartShy",
+                                           "StartLaugh", "StartCool", "Invoke", "Angry",
+                                           "Defeated"));
 
 struct EndCase {
     std::string state;
@@ -52,12 +55,102 @@ TEST_P(OneShotEnd, IsBackAtRest) {
         << c.state;
 }
 
-INSTANTIATE_TEST_SUITE_P(ClipsThatReturn, OneShotEnd,
-                         ::testing::Values(EndCase{"Attack", 1.f, 0.6f},
-                                           EndCase{"Throw", 1.f, 0.6f},
-                                           EndCase{"Change", 1.f, 0.5f},  // a whole turn
-                                           EndCase{"Hit", 1.f, 0.35f},
-                                           EndCase{"Attack", 1.4f, 0.84f}));
+INSTANTIATE_TEST_SUITE_P(
+    ClipsThatReturn, OneShotEnd,
+    ::testing::Values(EndCase{"Attack", 1.f, 0.6f}, EndCase{"Throw", 1.f, 0.6f},
+                      EndCase{"Change", 1.f, 0.5f},  // a whole turn
+                      EndCase{"Hit", 1.f, 0.35f}, EndCase{"Attack", 1.4f, 0.84f},
+                      // the trainer's clips hand back to Idle at their end
+                      EndCase{"StartCap", 1.f, 1.6f}, EndCase{"StartShy", 1.f, 1.8f},
+                      EndCase{"StartLaugh", 1.f, 1.8f}, EndCase{"StartCool", 1.f, 2.f},
+                      EndCase{"Invoke", 1.f, 1.f}, EndCase{"Angry", 1.f, 1.2f}));
+
+// The trainer's clips as its controller times them: each visibly moves in the middle.
+struct ClipCase {
+    std::string state;
+    float duration;
+};
+
+class TrainerClip : public ::testing::TestWithParam<ClipCase> {};
+
+TEST_P(TrainerClip, MovesVisiblyMidClip) {
+    const ClipCase& c = GetParam();
+    float most = 0.f;
+    for (float n : {0.35f, 0.5f, 0.65f})
+        most = std::max(most, Displacement(AnimationPose::For(c.state, n, n * c.duration)));
+    EXPECT_GT(most, 0.05f) << c.state;
+}
+
+INSTANTIATE_TEST_SUITE_P(EnemyTrainer, TrainerClip,
+                         ::testing::Values(ClipCase{"StartCap", 1.6f}, ClipCase{"StartShy", 1.8f},
+                                           ClipCase{"StartLaugh", 1.8f}, ClipCase{"StartCool", 2.f},
+                                           ClipCase{"Invoke", 1.f}, ClipCase{"Angry", 1.2f},
+                                           ClipCase{"Defeated", 1.5f}));
+
+TEST(AnimationPose, DefeatedHoldsItsSlumpOnceOver) {
+    const AnimationPose end = AnimationPose::For("Defeated", 1.f, 1.5f);
+    const AnimationPose later = AnimationPose::For("Defeated", 4.f, 6.f);
+    EXPECT_GT(Displacement(end), 0.2f);
+    EXPECT_LT(end.offset.y, -0.05f);  // sinks a little
+    EXPECT_NEAR(glm::distance(end.offset, later.offset), 0.f, 1e-6f);
+    EXPECT_NEAR(glm::distance(Up(end), Up(later)), 0.f, 1e-6f);
+    EXPECT_NEAR(glm::distance(end.scale, later.scale), 0.f, 1e-6f);
+}
+
+TEST(AnimationPose, InvokeWindsUpBeforeSwingingThroughAsTheCubesLeave) {
+    // The cubes leave the hand 0.8 s into the throw, the clip lasting 1 s.
+    float back = 0.f, backAt = -1.f, through = 0.f, throughAt = -1.f;
+    for (int i = 0; i <= 100; ++i) {
+        const float n = static_cast<float>(i) / 100.f;
+        const float lean = Up(AnimationPose::For("Invoke", n, n)).z;
+        if (lean < back) back = lean, backAt = n;
+        if (lean > through) through = lean, throughAt = n;
+    }
+    EXPECT_LT(back, -0.1f);
+    EXPECT_GT(through, 0.2f);
+    EXPECT_LT(backAt, throughAt);
+    EXPECT_GT(throughAt, 0.6f);
+    EXPECT_LE(throughAt, 0.8f);
+}
+
+struct BeatCase {
+    std::string state;
+    int beats;  // hops or stomps in one clip
+};
+
+class Beats : public ::testing::TestWithParam<BeatCase> {};
+
+TEST_P(Beats, LeaveTheGroundAsOftenAsTheStateMeans) {
+    const BeatCase& c = GetParam();
+    int peaks = 0;
+    float previous = 0.f;
+    bool rising = true;
+    for (int i = 1; i <= 600; ++i) {
+        const float n = static_cast<float>(i) / 600.f;
+        const float y = AnimationPose::For(c.state, n, n).offset.y;
+        EXPECT_GE(y, 0.f) << c.state << " sinks into the ground at " << n;
+        if (rising && y < previous && previous > 0.01f) ++peaks;
+        rising = y >= previous;
+        previous = y;
+    }
+    EXPECT_EQ(peaks, c.beats) << c.state;
+}
+
+INSTANTIATE_TEST_SUITE_P(EnemyTrainer, Beats,
+                         ::testing::Values(BeatCase{"StartLaugh", 6}, BeatCase{"Angry", 4}));
+
+TEST(AnimationPose, ShyShrinksAndSwaysBothWays) {
+    float left = 0.f, right = 0.f;
+    for (int i = 0; i <= 100; ++i) {
+        const float n = static_cast<float>(i) / 100.f;
+        const AnimationPose p = AnimationPose::For("StartShy", n, n * 1.8f);
+        EXPECT_LE(p.scale.y, 1.f);
+        left = std::min(left, p.offset.x), right = std::max(right, p.offset.x);
+    }
+    EXPECT_LT(AnimationPose::For("StartShy", 0.5f, 0.9f).scale.y, 0.92f);
+    EXPECT_LT(left, -0.02f);
+    EXPECT_GT(right, 0.02f);
+}
 
 TEST(AnimationPose, UnknownStatesAndBrokenTimesStandStill) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -134,14 +227,18 @@ TEST_P(Leans, GoTheWayTheStateMeans) {
     EXPECT_GT(z * c.leanSign, 0.05f) << c.state << " at " << c.normalizedTime;
 }
 
-INSTANTIATE_TEST_SUITE_P(TrainerAndMonsters, Leans,
-                         ::testing::Values(LeanCase{"Aim", 1.5f, 1.5f, -1.f},  // leans back to aim
-                                           LeanCase{"Throw", 0.2f, 0.12f, -1.f},  // arm back
-                                           LeanCase{"Throw", 0.45f, 0.27f, 1.f},  // swings through
-                                           LeanCase{"Capture", 2.3f, 2.3f,
-                                                    1.f},  // holds on, leaning in
-                                           LeanCase{"Lose", 1.f, 1.5f, 1.f},  // slumps
-                                           LeanCase{"Attack", 0.55f, 0.33f, 1.f}));
+INSTANTIATE_TEST_SUITE_P(
+    TrainerAndMonsters, Leans,
+    ::testing::Values(LeanCase{"Aim", 1.5f, 1.5f, -1.f},     // leans back to aim
+                      LeanCase{"Throw", 0.2f, 0.12f, -1.f},  // arm back
+                      LeanCase{"Throw", 0.45f, 0.27f, 1.f},  // swings through
+                      LeanCase{"Capture", 2.3f, 2.3f, 1.f},  // holds on, leaning in
+                      LeanCase{"Lose", 1.f, 1.5f, 1.f},      // slumps
+                      LeanCase{"Attack", 0.55f, 0.33f, 1.f},
+                      LeanCase{"StartCap", 0.45f, 0.72f, 1.f},  // bows
+                      LeanCase{"StartLaugh", 0.5f, 0.9f, -1.f},
+                      LeanCase{"StartCool", 0.5f, 1.f, -1.f}, LeanCase{"Angry", 0.5f, 0.6f, 1.f},
+                      LeanCase{"Defeated", 2.f, 3.f, 1.f}));
 
 TEST(AnimationPose, CaptureTremblesAroundASteadyLean) {
     float low = 1.f, high = -1.f, leanLow = 1.f, leanHigh = -1.f;
