@@ -147,6 +147,17 @@ INSTANTIATE_TEST_SUITE_P(
                            "\"children\": [" + Chain(10000) + ", "),
                       {"Resources/Monsters/Monster0.json: /children/0/children/0/",
                        "nested deeper than 256 levels of arrays and objects"}},
+        BrokenContent{"trainer_round_without_a_monster",
+                      Edit("EnemyTrainers/EnemyTrainer0.json",
+                           "{\"monstersTeam\": [{\"asset\": \"Monsters/Monster0\"}]}",
+                           "{\"monstersTeam\": []}"),
+                      {"Resources/EnemyTrainers/EnemyTrainer0.json: /components/0/rounds/0: a "
+                       "round needs at least one monster"}},
+        BrokenContent{"stadium_without_its_intro_camera",
+                      Edit("Maps/Stadium.json", "\"trainercam\": {\"ref\": \"TrainerCam\"}, ", ""),
+                      {"Resources/Maps/Stadium.json: /components/0/cinematic/trainercam: the intro "
+                       "needs a virtual camera"},
+                      false},
         BrokenContent{"monster_without_its_cry",
                       [](const fs::path& root) {
                           // The generated cries go up to Monster11.

@@ -101,6 +101,13 @@ TEST_F(StadiumTest, TheTrainerStrikesItsIntroPoseTwoSecondsIn) {
     Run(0.3f);
     EXPECT_EQ(a->GetInteger("StartRandom"), 0) << "Rocco tips his cap";
     EXPECT_TRUE(a->IsInState("StartCap") || a->nextStateName() == "StartCap") << a->currentStateName();
+    // The pose's clip greets through the trainer: a whoosh, then Rocco's battle cry.
+    const std::vector<std::string> sounds = Played();
+    const auto woosh = std::find(sounds.begin(), sounds.end(), "Woosh");
+    ASSERT_NE(woosh, sounds.end());
+    ASSERT_NE(woosh + 1, sounds.end());
+    EXPECT_EQ(*(woosh + 1), "TrainerBattleMan");
+    EXPECT_EQ(Count(sounds, "TrainerBattle"), 1);
 }
 
 TEST_F(StadiumTest, NoThrowWhileTheIntroHidesTheTeamPanel) {
