@@ -107,19 +107,12 @@ void Stadium::StartCinematic(std::function<void()> onComplete) {
     if (engine::GameObject* banner = TrainerBanner()) banner->SetActive(true);
     if (MVManager* mv = MVMANAGER.Get(); mv && mv->soundManager)
         mv->soundManager->PlayEffect("BattleIntro", 1.f, "", INTRO_SOUND_DELTA);
-    Player* player = PLAYER.Get();
-    if (MonsterInventory* inventory = player ? player->monsterInventory.Get() : nullptr)
-        inventory->Hide();
-    SetCameraActive(cinematic.trainercam, true);
-    if (engine::VirtualCamera* cam = cinematic.trainercam.Get()) {
-        engine::Tweens::Kill(cam->transform());
-        engine::Tweens::MoveX(cam->transform(), INTRO_CAMERA_X, INTRO_MOVE)
-            .SetDelay(INTRO_HOLD)
-            .OnComplete(std::move(onComplete));
-    } else if (onComplete) {
+    const engine::Tween slide = FilmTrainer(INTRO_CAMERA_X, INTRO_MOVE, INTRO_HOLD);
+    if (slide.IsActive())
+        slide.OnComplete(std::move(onComplete));
+    else if (onComplete)
         // Without its camera the intro still ends when it would have.
         InvokeCallback(INTRO_HOLD + INTRO_MOVE, std::move(onComplete));
-    }
     InvokeCallback(INTRO_HOLD, [this] {
         if (EnemyTrainer* trainer = _trainer.Get()) trainer->StartAnimation();
     });
@@ -151,14 +144,18 @@ void Stadium::TransitionCamera() {
 void Stadium::EndCinematic() {
     if (Game* g = GAME.Get())
         if (Map* map = g->map()) map->RetrieveAllMonsters();
+    FilmTrainer(CLOSING_CAMERA_X, CLOSING_MOVE, 0.f);
+}
+
+engine::Tween Stadium::FilmTrainer(float x, float seconds, float delay) {
     Player* player = PLAYER.Get();
     if (MonsterInventory* inventory = player ? player->monsterInventory.Get() : nullptr)
         inventory->Hide();
     SetCameraActive(cinematic.trainercam, true);
-    if (engine::VirtualCamera* cam = cinematic.trainercam.Get()) {
-        engine::Tweens::Kill(cam->transform());
-        engine::Tweens::MoveX(cam->transform(), CLOSING_CAMERA_X, CLOSING_MOVE);
-    }
+    engine::VirtualCamera* cam = cinematic.trainercam.Get();
+    if (!cam) return {};
+    engine::Tweens::Kill(cam->transform());
+    return engine::Tweens::MoveX(cam->transform(), x, seconds).SetDelay(delay);
 }
 
 engine::GameObject* Stadium::TrainerBanner() const {

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "engine/core/Ref.h"
+#include "engine/tween/Tween.h"
 #include "game/core/Game.h"
 #include "game/core/Map.h"
 #include "game/levels/EnemyTrainer.h"
@@ -60,6 +61,9 @@ private:
     void ActivateTrainer();
     void TransitionCamera();
     void EndCinematic();
+    // The team panel away and the trainer camera live, its world x sliding to `x` over
+    // `seconds` after `delay`; an empty tween without the camera.
+    engine::Tween FilmTrainer(float x, float seconds, float delay);
     engine::GameObject* TrainerBanner() const;
     static void SetCameraActive(const engine::Ref<engine::VirtualCamera>& camera, bool active);
 
