@@ -15,7 +15,10 @@
 #include "game/core/SaveWarning.h"
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
+#include "game/core/MenuExchange.h"
 #include "game/levels/EnemyTrainer.h"
+#include "game/levels/MapTrade.h"
+#include "game/levels/Safari.h"
 #include "game/monsters/AMonsterBehaviour.h"
 #include "game/monsters/Monster.h"
 #include "engine/ui/Button.h"
@@ -138,6 +141,18 @@ nlohmann::json DumpState(engine::Scene& scene) {
                           {"monsters", team ? team->childCount() : 0}};
         break;
     }
+    out["trade"] = nullptr;
+    if (const auto* trade = map ? map->GetComponent<game::MapTrade>() : nullptr) {
+        const game::Monster* wanted = trade->wantedMonster();
+        const game::MenuExchange* screen = g->menuExchange.Get();
+        out["trade"] = {{"wanted", wanted ? nlohmann::json(wanted->monsterId) : nlohmann::json()},
+                        {"given", trade->givenId()},
+                        {"screen", screen && screen->gameObject()->activeInHierarchy()}};
+    }
+    out["safari"] = nullptr;
+    if (const auto* safari = map ? map->GetComponent<game::Safari>() : nullptr)
+        out["safari"] = {{"timeLeft", std::round(safari->timeLeft() * 1e4) / 1e4},
+                         {"fill", std::round(safari->fill() * 1e4) / 1e4}};
     out["saveWarning"] = nullptr;
     for (engine::GameObject* o : scene.AllObjects())
         if (auto* warning = o->GetComponent<game::SaveWarning>(); warning && warning->shown())

@@ -33,6 +33,9 @@
 #include "game/framework/VibrationManager.h"
 #include "game/levels/EnemyTrainer.h"
 #include "game/levels/Stadium.h"
+#include "game/levels/MapTrade.h"
+#include "game/levels/Safari.h"
+#include "game/levels/BSafari.h"
 #include "game/levels/Trader.h"
 #include "game/monsters/AgentController.h"
 #include "game/monsters/AggressiveBehaviour.h"
@@ -106,6 +109,9 @@ void RegisterGameComponents() {
     r.Register<DestroyOnDeath>("DestroyOnDeath");
     r.Register<EnemyTrainer>("EnemyTrainer");
     r.Register<Trader>("Trader");
+    r.Register<MapTrade>("MapTrade");
+    r.Register<Safari>("Safari");
+    r.Register<BSafari>("BSafari");
 }
 
 }  // namespace game

@@ -82,15 +82,18 @@ void Game::HideAllMenus() {
 
 void Game::Reset() {
     ResetTrash();
-    Map* chosen = RESOURCESMANAGER ? RESOURCESMANAGER->GetMap() : nullptr;
-    _map = engine::Ref<Map>(chosen ? engine::Instantiate(chosen, transform()) : nullptr);
-    _mapTemplate = engine::Ref<Map>(chosen);
+    ReplaceMap(RESOURCESMANAGER ? RESOURCESMANAGER->GetMap() : nullptr);
+}
+
+void Game::ReplaceMap(Map* mapTemplate) {
+    // The old map goes at the end of the frame: for the rest of it both maps exist.
+    if (Map* m = _map.Get()) scene()->Destroy(m->gameObject());
+    _map = engine::Ref<Map>(mapTemplate ? engine::Instantiate(mapTemplate, transform()) : nullptr);
+    _mapTemplate = engine::Ref<Map>(mapTemplate);
 }
 
 void Game::ResetTrash() {
     if (engine::Transform* t = _trash.Get()) scene()->DestroyImmediate(t->gameObject());
-    // The old map goes at the end of the frame: for the rest of it both maps exist.
-    if (Map* m = _map.Get()) scene()->Destroy(m->gameObject());
     engine::GameObject* trash = MvGameObjectExtensions::AddGameObject(gameObject(), "Trash");
     _trash = engine::Ref<engine::Transform>(trash ? trash->transform() : nullptr);
 }

@@ -59,6 +59,9 @@ public:
     void HideAllMenus();
     // A new map instance from the template chosen for the stored level.
     void Reset();
+    // The current map replaced by a new instance of `mapTemplate` (the safari a home-screen
+    // button opens); the old one goes at the end of the frame.
+    void ReplaceMap(Map* mapTemplate);
 
 private:
     void ResetTrash();

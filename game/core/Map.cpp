@@ -6,6 +6,8 @@
 #include "game/player/BtCaptureCube.h"
 #include "game/player/CaptureCube.h"
 #include "game/player/MonsterInventory.h"
+#include "game/levels/MapTrade.h"
+#include "game/levels/Safari.h"
 #include "game/levels/Stadium.h"
 #include "game/monsters/AMonsterBehaviour.h"
 #include "game/monsters/Monster.h"
@@ -154,11 +156,11 @@ bool Map::IsStadium() const {
 }
 
 bool Map::IsSafari() const {
-    return typeName() == "Safari";
+    return GetComponent<Safari>() != nullptr;
 }
 
 bool Map::IsTrade() const {
-    return typeName() == "MapTrade";
+    return GetComponent<MapTrade>() != nullptr;
 }
 
 }  // namespace game

@@ -1,10 +1,39 @@
-// MenuExchange: the trade offer screen (filled in by the trade level).
+// MenuExchange: the trade offer, shown in place of the home screen on a trade level: the wanted
+// team monster's portrait beside the given one, an accept and a refuse button. Accepting runs
+// the offer's action (the swap on the map) and starts play; refusing starts play and skips the
+// level at once, without a win screen.
 #pragma once
 
+#include <functional>
+
+#include "engine/core/Ref.h"
 #include "game/core/AMenu.h"
+
+namespace engine {
+class Button;
+class Image;
+}  // namespace engine
 
 namespace game {
 
-class MenuExchange : public AMenu {};
+class MenuExchange : public AMenu {
+public:
+    engine::Ref<engine::Button> bExchange;
+    engine::Ref<engine::Button> bNo;
+    engine::Ref<engine::Image> iWanted;  // what the player gives
+    engine::Ref<engine::Image> iGiven;   // what the player gets
+
+    void Fields(engine::FieldVisitor& v) override;
+    void Start() override;
+
+    // Hides the home screen, shows the offer, and keeps what accepting runs.
+    void Display(std::function<void()> onExchange);
+    using AMenu::Display;
+    // Forgets the chosen map, raises the stored level by one and goes home.
+    void NextLevel();
+
+private:
+    std::function<void()> _onExchange;
+};
 
 }  // namespace game

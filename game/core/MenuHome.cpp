@@ -6,6 +6,7 @@
 #include "game/framework/FrameworkServices.h"
 #include "game/framework/NoInternetManager.h"
 #include "game/framework/SettingManager.h"
+#include "game/levels/BSafari.h"
 
 namespace game {
 
@@ -24,8 +25,10 @@ void MenuHome::Start() {
 
 void MenuHome::Display() {
     AMenu::Display();
-    if (engine::Transform* t = tSafaris.Get()) t->gameObject()->SetActive(true);
-    // The safari entry buttons check whether they are unlocked once the safari exists.
+    engine::Transform* t = tSafaris.Get();
+    if (!t) return;
+    t->gameObject()->SetActive(true);
+    for (BSafari* b : t->gameObject()->GetComponentsInChildren<BSafari>(false)) b->CheckUnlock();
 }
 
 void MenuHome::LateUpdate() {

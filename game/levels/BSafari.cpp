@@ -1,0 +1,61 @@
+#include "game/levels/BSafari.h"
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/FieldVisitor.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/core/DataManager.h"
+#include "game/core/Game.h"
+#include "game/core/MenuHome.h"
+#include "game/core/ScreenActions.h"
+#include "game/levels/Safari.h"
+
+namespace game {
+
+void BSafari::Fields(engine::FieldVisitor& v) {
+    v("bSafari", bSafari);
+    v("safariMap", safariMap);
+    v("levelUnlock", levelUnlock, engine::Between(1, 1000000));
+    v("bannerUnlock", bannerUnlock);
+}
+
+void BSafari::CheckContent(std::vector<std::string>& errors) const {
+    if (!safariMap.empty()) return;
+    std::string where = gameObject()->name;
+    if (const engine::AssetDatabase* db = engine::AssetDatabase::Current()) {
+        const auto [file, pointer] = db->WhereIs(this);
+        if (!file.empty()) where = file + ": " + pointer;
+    }
+    errors.push_back(where + "/safariMap: a safari button needs a safari to open");
+}
+
+void BSafari::Awake() {
+    MVBehaviour::Awake();
+    CheckUnlock();
+    OnClick(bSafari, this, [this] { GoToSafari(); });
+}
+
+bool BSafari::unlocked() const {
+    const DataManager* data = DATAMANAGER.Get();
+    return data && data->GetLevel() >= levelUnlock;
+}
+
+void BSafari::CheckUnlock() {
+    const bool works = unlocked();
+    if (engine::Button* b = bSafari.Get()) b->SetEnabled(works);
+    if (engine::GameObject* banner = bannerUnlock.Get()) banner->SetActive(!works);
+    if (auto* image = GetComponent<engine::Image>())
+        image->color = works ? engine::Color{1.f, 1.f, 1.f, 1.f} : engine::Color{0.5f, 0.5f, 0.5f, 1.f};
+}
+
+void BSafari::GoToSafari() {
+    Game* g = GAME.Get();
+    Safari* pf = safariMap.Get();
+    if (!g || !pf) return;
+    g->ReplaceMap(pf);
+    if (MenuHome* home = g->menuHome.Get())
+        if (engine::Transform* safaris = home->tSafaris.Get()) safaris->gameObject()->SetActive(false);
+}
+
+}  // namespace game
