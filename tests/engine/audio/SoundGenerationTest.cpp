@@ -135,6 +135,69 @@ double Periodicity(const std::vector<int16_t>& s, size_t from, size_t count, siz
     return best;
 }
 
+float Semitones(float from, float to) {
+    return 12.f * std::log2(to / from);
+}
+
+// Level of each whole `window` samples in turn.
+std::vector<float> Levels(const std::vector<int16_t>& s, size_t window) {
+    std::vector<float> level;
+    for (size_t at = 0; at + window <= s.size(); at += window) level.push_back(Rms(s, at, window));
+    return level;
+}
+
+// The loudest frequency in [lo, hi) (on a 20 Hz grid) and its power, over 20 ms frames every
+// 10 ms.
+struct ToneFrame {
+    float seconds, hz;
+    double power;
+};
+std::vector<ToneFrame> ToneTrack(const PcmData& pcm, float lo, float hi) {
+    const size_t frame = size_t(pcm.sampleRate / 50);
+    std::vector<ToneFrame> track;
+    for (size_t at = 0; at + frame <= pcm.samples.size(); at += frame / 2) {
+        ToneFrame best{float(at) / float(pcm.sampleRate), lo, -1.0};
+        for (float f = lo; f < hi; f += 20.f) {
+            const double p = PowerAt(pcm.samples, f, pcm.sampleRate, at, frame);
+            if (p > best.power) best = {best.seconds, f, p};
+        }
+        track.push_back(best);
+    }
+    return track;
+}
+
+// The tones of a track: runs of frames at `floor` of the loudest frame's power or more whose
+// frequency glides (under 10 % a frame); a jump starts the next tone. Runs under three frames are
+// the cross-over between two notes, not a note.
+struct Tone {
+    float start, end;  // seconds
+    float firstHz, lastHz;
+    float seconds() const { return end - start; }
+};
+std::vector<Tone> Tones(const std::vector<ToneFrame>& track, double floor) {
+    double top = 0;
+    for (const ToneFrame& f : track) top = std::max(top, f.power);
+    std::vector<Tone> tones;
+    size_t first = 0;
+    bool sounding = false;
+    const auto close = [&](size_t end) {
+        if (end - first >= 3)
+            tones.push_back({track[first].seconds, track[end - 1].seconds + 0.02f, track[first].hz,
+                             track[end - 1].hz});
+        sounding = false;
+    };
+    for (size_t i = 0; i < track.size(); ++i) {
+        const bool loud = track[i].power >= floor * top;
+        if (sounding && (!loud || std::abs(track[i].hz / track[i - 1].hz - 1.f) >= 0.1f)) close(i);
+        if (loud && !sounding) {
+            first = i;
+            sounding = true;
+        }
+    }
+    if (sounding) close(track.size());
+    return tones;
+}
+
 std::string ParseError(const char* json) {
     try {
         sfxgen::SoundBook::Parse(nlohmann::json::parse(json));
@@ -170,7 +233,12 @@ TEST(SoundParameters, ProvideEverySoundTheGameNamesAndEachDecodes) {
                                         "TrainerLaunchWoman2",
                                         "PublicEnjoy",
                                         "PublicEnjoyLittle",
-                                        "BattleIntro"};
+                                        "BattleIntro",
+                                        "TradeVoice",
+                                        "TradeConfirmed",
+                                        "SmokePuff",
+                                        "SafariStart",
+                                        "SafariEnd"};
     for (int i = 0; i < 12; ++i) effects.push_back("Monster" + std::to_string(i));
     for (int i = 1; i <= 3; ++i) {
         effects.push_back("ManDefeat" + std::to_string(i));
@@ -234,7 +302,7 @@ TEST(SoundParameters, NoTwoSoundsAreTheSame) {
         }
 }
 
-TEST(SoundParameters, StadiumSoundsLastWhatTheirMomentNeeds) {
+TEST(SoundParameters, LevelSoundsLastWhatTheirMomentNeeds) {
     const struct {
         const char* name;
         float shortest, longest;  // seconds
@@ -246,7 +314,9 @@ TEST(SoundParameters, StadiumSoundsLastWhatTheirMomentNeeds) {
         {"ManDefeat3", 0.4f, 1.2f},          {"WomanDefeat1", 0.4f, 1.2f},
         {"WomanDefeat2", 0.4f, 1.2f},        {"WomanDefeat3", 0.4f, 1.2f},
         {"PublicEnjoy", 2.5f, 4.f},          {"PublicEnjoyLittle", 1.f, 1.5f},
-        {"BattleIntro", 2.f, 3.f},
+        {"BattleIntro", 2.f, 3.f},           {"TradeVoice", 0.8f, 1.3f},
+        {"TradeConfirmed", 0.6f, 1.2f},      {"SmokePuff", 0.4f, 0.7f},
+        {"SafariStart", 0.6f, 1.2f},         {"SafariEnd", 0.6f, 1.2f},
     };
     for (const auto& c : cases) {
         const auto it = Decoded().find(c.name);
@@ -259,14 +329,14 @@ TEST(SoundParameters, StadiumSoundsLastWhatTheirMomentNeeds) {
               0.8f * Rms(Decoded().at("PublicEnjoy").samples));
 }
 
-TEST(SoundParameters, TrainerVoicesSpeakInTheirRegisterThroughFormants) {
-    // On the loudest 40 ms of each shout: the pitch sits in the voice's register, and the
+TEST(SoundParameters, VoicesSpeakInTheirRegisterThroughFormants) {
+    // On the loudest 40 ms of each line: the pitch sits in the voice's register, and the
     // loudest partial is a formant above the fundamental, as in speech; a bare oscillator is
     // loudest at its fundamental (saw, square) or has nothing else (sine).
     const struct {
         const char* name;
         float lowest, highest;  // Hz
-    } man{"Man", 100.f, 170.f}, woman{"Woman", 190.f, 300.f};
+    } man{"Man", 100.f, 170.f}, woman{"Woman", 190.f, 300.f}, merchant{"Merchant", 75.f, 140.f};
     const std::pair<const char*, const decltype(man)*> voices[] = {
         {"TrainerBattleMan", &man},
         {"TrainerBattleWoman", &woman},
@@ -280,6 +350,7 @@ TEST(SoundParameters, TrainerVoicesSpeakInTheirRegisterThroughFormants) {
         {"WomanDefeat1", &woman},
         {"WomanDefeat2", &woman},
         {"WomanDefeat3", &woman},
+        {"TradeVoice", &merchant},
     };
     for (const auto& [name, voice] : voices) {
         SCOPED_TRACE(name);
@@ -332,6 +403,104 @@ TEST(SoundParameters, CrowdIsBroadbandNoiseThatSwellsAndFades) {
                               size_t(pcm.sampleRate / 80)),
                   0.5);
     }
+}
+
+TEST(SoundParameters, TraderGreetingLiftsToItsStressAndSettlesLow) {
+    // "Hel-lo the-re!" is sung more than said: the pitch climbs to the stressed syllable well
+    // inside the line, then comes down below where it began.
+    const PcmData& pcm = Decoded().at("TradeVoice");
+    const size_t frame = size_t(0.04f * float(pcm.sampleRate));
+    const float top = Rms(pcm.samples, LoudestWindow(pcm.samples, frame), frame);
+    std::vector<float> pitch;  // Hz, of each voiced frame in turn
+    for (size_t at = 0; at + frame <= pcm.samples.size(); at += frame / 2) {
+        if (Rms(pcm.samples, at, frame) < 0.3f * top) continue;
+        size_t lag = 0;
+        // Pitches down to 70 Hz: the line ends low, and under 140 Hz no second period fits in
+        // the search to be mistaken for the first.
+        if (Periodicity(pcm.samples, at, frame, size_t(pcm.sampleRate / 400),
+                        size_t(pcm.sampleRate / 70), &lag) < 0.8)
+            continue;
+        pitch.push_back(float(pcm.sampleRate) / float(lag));
+    }
+    ASSERT_GE(pitch.size(), size_t(20)) << "voiced most of the way";
+    const size_t peak = size_t(std::max_element(pitch.begin(), pitch.end()) - pitch.begin());
+    EXPECT_GT(peak, pitch.size() / 5) << "the stress comes after the opening";
+    EXPECT_LT(peak, pitch.size() * 4 / 5) << "and before the close";
+    EXPECT_GE(Semitones(pitch.front(), pitch[peak]), 4.f) << pitch.front() << " -> " << pitch[peak];
+    EXPECT_GE(Semitones(pitch.back(), pitch[peak]), 4.f) << pitch[peak] << " -> " << pitch.back();
+    EXPECT_LT(pitch.back(), pitch.front());
+}
+
+TEST(SoundParameters, DealChimeClimbsInHeldNotesThenSparkles) {
+    const PcmData& pcm = Decoded().at("TradeConfirmed");
+    const std::vector<Tone> notes = Tones(ToneTrack(pcm, 800.f, 2200.f), 0.05);
+    ASSERT_GE(notes.size(), size_t(2));
+    ASSERT_LE(notes.size(), size_t(3));
+    for (size_t i = 0; i < notes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(Semitones(notes[i].firstHz, notes[i].lastHz), 0.f, 0.5f) << "a chime holds";
+        if (i == 0) continue;
+        EXPECT_GE(notes[i].start, notes[i - 1].start + 0.05f) << "struck one after another";
+        EXPECT_GE(Semitones(notes[i - 1].firstHz, notes[i].firstHz), 2.f) << "each a step up";
+    }
+    EXPECT_LT(notes.front().start, 0.03f) << "the first strikes at once";
+    EXPECT_GT(notes.back().seconds(), 2.f * notes.front().seconds()) << "the last rings on";
+    // The coin and the sparkle glitter above the chime once its last note has struck, and not
+    // before.
+    const int rate = pcm.sampleRate;
+    const size_t window = size_t(rate / 5);
+    const auto glitter = [&](size_t at) {
+        return BandPower(pcm.samples, 3000.f, 8000.f, rate, at, window) /
+               BandPower(pcm.samples, 300.f, 8000.f, rate, at, window);
+    };
+    const double before = glitter(0), after = glitter(size_t(notes.back().start * float(rate)));
+    EXPECT_GT(after, 0.05) << "before " << before;
+    EXPECT_GT(after, 5.0 * before);
+    const std::vector<float> level = Levels(pcm.samples, size_t(rate / 10));
+    EXPECT_LT(level.back(), 0.1f * *std::max_element(level.begin(), level.end())) << "rings out";
+}
+
+TEST(SoundParameters, SmokePuffIsOneSoftUnpitchedBurst) {
+    const PcmData& pcm = Decoded().at("SmokePuff");
+    const int rate = pcm.sampleRate;
+    const std::vector<float> level = Levels(pcm.samples, size_t(rate / 20));
+    ASSERT_GE(level.size(), size_t(8));
+    const size_t loudest = size_t(std::max_element(level.begin(), level.end()) - level.begin());
+    const float top = level[loudest];
+    EXPECT_LE(loudest, size_t(1)) << "puffs within the first 100 ms";
+    // One puff: from its peak the level only falls away, it never swells into a second.
+    for (size_t i = loudest + 1; i < level.size(); ++i)
+        EXPECT_LT(level[i], 1.3f * level[i - 1]) << "at " << i * 50 << " ms";
+    EXPECT_LT(level.back(), 0.1f * top) << "fades out, no sudden stop";
+    // Soft: a muffled burst of air, not a hiss nor a bang with a pitch.
+    const size_t frame = size_t(rate / 10), at = loudest * size_t(rate / 20);
+    EXPECT_GT(BandPower(pcm.samples, 60.f, 1500.f, rate, at, frame),
+              0.8 * BandPower(pcm.samples, 60.f, 8000.f, rate, at, frame));
+    EXPECT_LT(Periodicity(pcm.samples, at, frame / 4, size_t(rate / 500), size_t(rate / 80)), 0.5);
+}
+
+TEST(SoundParameters, SafariOpensWithRisingCallsAndClosesWithTwoBlasts) {
+    // The start: a bird's call of three whoops, each swooping up and starting above the last, the
+    // third drawn out into a warble.
+    const std::vector<Tone> calls =
+        Tones(ToneTrack(Decoded().at("SafariStart"), 1000.f, 4000.f), 0.05);
+    ASSERT_EQ(calls.size(), size_t(3));
+    for (size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(Semitones(calls[i].firstHz, calls[i].lastHz), 2.f) << "swoops up";
+        if (i == 0) continue;
+        EXPECT_GT(calls[i].start, calls[i - 1].end) << "a breath between";
+        EXPECT_GT(calls[i].firstHz, calls[i - 1].firstHz);
+    }
+    EXPECT_GT(calls[2].seconds(), 2.f * calls[1].seconds());
+    // The end: a referee's short blast, then a long one that sags as the breath runs out.
+    const std::vector<Tone> blasts =
+        Tones(ToneTrack(Decoded().at("SafariEnd"), 1000.f, 4000.f), 0.05);
+    ASSERT_EQ(blasts.size(), size_t(2));
+    EXPECT_GT(blasts[1].start, blasts[0].end);
+    EXPECT_GE(blasts[1].seconds(), 2.f * blasts[0].seconds());
+    EXPECT_NEAR(Semitones(blasts[0].firstHz, blasts[0].lastHz), 0.f, 1.f) << "held";
+    EXPECT_LE(Semitones(blasts[1].firstHz, blasts[1].lastHz), -1.5f) << "sags";
 }
 
 TEST(SoundParameters, MusicLoopHasNoClickAtTheSeam) {
