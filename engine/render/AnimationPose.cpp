@@ -259,7 +259,7 @@ AnimationPose Bye(float n, float seconds) {
     const float phase = 2.f * PI * 2.f * Fraction(n);
     AnimationPose p;
     p.offset = {0.03f * e * std::sin(phase), 0.04f * e * std::abs(std::sin(phase)), 0.f};
-    p.rotation = Euler(-5.f * e, 0.f, 9.f * e * std::sin(phase));
+    p.rotation = Euler(-5.f * e, 0.f, 12.f * e * std::sin(phase));
     return p;
 }
 
