@@ -239,6 +239,30 @@ AnimationPose Defeated(float seconds) {
     return p;
 }
 
+AnimationPose Trading(float n) {
+    // Leans in over the counter and shakes on the deal: three pumps of a handshake, the body
+    // nodding with each, then straightens up for Idle.
+    const float u = Clamp01(n);
+    const float e = Envelope(u);
+    const float pump = 0.5f - 0.5f * std::cos(2.f * PI * 3.f * u);
+    AnimationPose p;
+    p.offset = {0.f, -0.03f * e * pump, 0.1f * e};
+    p.rotation = Euler(e * (6.f + 8.f * pump), 8.f * e, 0.f);
+    return p;
+}
+
+AnimationPose Bye(float n, float seconds) {
+    // A wave goodbye that goes on until the trader vanishes: the body rocks from side to side
+    // twice a clip, leaning back a little, with a small lift on each swing. It eases in, and since
+    // it follows the clip's phase a looping clip waves on without a seam.
+    const float e = Ease(seconds / 0.3f);
+    const float phase = 2.f * PI * 2.f * Fraction(n);
+    AnimationPose p;
+    p.offset = {0.03f * e * std::sin(phase), 0.04f * e * std::abs(std::sin(phase)), 0.f};
+    p.rotation = Euler(-5.f * e, 0.f, 12.f * e * std::sin(phase));
+    return p;
+}
+
 }  // namespace
 
 bool AnimationPose::IsIdentity() const {
@@ -270,6 +294,8 @@ AnimationPose AnimationPose::For(std::string_view state, float n, float seconds)
     if (state == "Invoke") return Invoke(n);
     if (state == "Angry") return Angry(n);
     if (state == "Defeated") return Defeated(seconds);
+    if (state == "Trading") return Trading(n);
+    if (state == "Bye") return Bye(n, seconds);
     return {};
 }
 

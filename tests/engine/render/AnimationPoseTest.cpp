@@ -1,6 +1,6 @@
 // The poses behind the animator states: each starts from rest (no pop on entering a state), the
 // one-shots come back to rest or end as they should, and each motion goes the way its state
-// means (a lunge forward, a lean back, a slump...).
+// means (a lunge forward, a lean back, a slump, a handshake, a wave...).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,8 +39,8 @@ TEST_P(EveryState, StartsFromRest) {
 INSTANTIATE_TEST_SUITE_P(MonstersAndTrainer, EveryState,
                          ::testing::Values("Idle", "Walk", "Attack", "Hit", "Death", "Aim", "Throw",
                                            "Capture", "Change", "Lose", "StartCap", "StartShy",
-                                           "StartLaugh", "StartCool", "Invoke", "Angry",
-                                           "Defeated"));
+                                           "StartLaugh", "StartCool", "Invoke", "Angry", "Defeated",
+                                           "Trading", "Bye"));
 
 struct EndCase {
     std::string state;
@@ -63,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // the trainer's clips hand back to Idle at their end
                       EndCase{"StartCap", 1.f, 1.6f}, EndCase{"StartShy", 1.f, 1.8f},
                       EndCase{"StartLaugh", 1.f, 1.8f}, EndCase{"StartCool", 1.f, 2.f},
-                      EndCase{"Invoke", 1.f, 1.f}, EndCase{"Angry", 1.f, 1.2f}));
+                      EndCase{"Invoke", 1.f, 1.f}, EndCase{"Angry", 1.f, 1.2f},
+                      // and so does the trader's handshake
+                      EndCase{"Trading", 1.f, 1.2f}));
 
 // The trainer's clips as its controller times them: each visibly moves in the middle.
 struct ClipCase {
@@ -86,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(EnemyTrainer, TrainerClip,
                                            ClipCase{"StartLaugh", 1.8f}, ClipCase{"StartCool", 2.f},
                                            ClipCase{"Invoke", 1.f}, ClipCase{"Angry", 1.2f},
                                            ClipCase{"Defeated", 1.5f}));
+
+INSTANTIATE_TEST_SUITE_P(Trader, TrainerClip,
+                         ::testing::Values(ClipCase{"Trading", 1.2f}, ClipCase{"Bye", 1.5f}));
 
 TEST(AnimationPose, DefeatedHoldsItsSlumpOnceOver) {
     const AnimationPose end = AnimationPose::For("Defeated", 1.f, 1.5f);
@@ -138,6 +143,49 @@ TEST_P(Beats, LeaveTheGroundAsOftenAsTheStateMeans) {
 
 INSTANTIATE_TEST_SUITE_P(EnemyTrainer, Beats,
                          ::testing::Values(BeatCase{"StartLaugh", 6}, BeatCase{"Angry", 4}));
+
+TEST(AnimationPose, TradingShakesOnTheDealThreeTimes) {
+    // Each pump of the handshake nods the body further in; between them it rises a little.
+    int pumps = 0;
+    float previous = 0.f;
+    bool rising = true;
+    for (int i = 1; i <= 600; ++i) {
+        const float n = static_cast<float>(i) / 600.f;
+        const float lean = Up(AnimationPose::For("Trading", n, n * 1.2f)).z;
+        EXPECT_GE(lean, 0.f) << "never leans back, at " << n;
+        if (rising && lean < previous && previous > 0.05f) ++pumps;
+        rising = lean >= previous;
+        previous = lean;
+    }
+    EXPECT_EQ(pumps, 3);
+}
+
+TEST(AnimationPose, ByeWavesFromSideToSideUntilTheTraderIsGone) {
+    // The trader vanishes 3 s into its wave: the wave must still be as wide then as in its
+    // first clip, rock both ways twice a clip, and repeat from one clip to the next.
+    for (float start : {0.f, 1.f}) {
+        float left = 0.f, right = 0.f;
+        int swings = 0;
+        float previous = 0.f;
+        for (int i = 0; i <= 300; ++i) {
+            const float n = start + static_cast<float>(i) / 300.f;
+            if (n * 1.5f < 0.3f) continue;  // still easing in
+            const float side = Up(AnimationPose::For("Bye", n, n * 1.5f)).x;
+            left = std::min(left, side), right = std::max(right, side);
+            if (previous != 0.f && (side > 0.f) != (previous > 0.f)) ++swings;
+            previous = side;
+        }
+        EXPECT_LT(left, -0.1f) << "clip from " << start;
+        EXPECT_GT(right, 0.1f) << "clip from " << start;
+        EXPECT_GE(swings, 3) << "clip from " << start;
+        EXPECT_LE(swings, 4) << "clip from " << start;
+    }
+    const AnimationPose a = AnimationPose::For("Bye", 1.3f, 1.95f);
+    const AnimationPose b = AnimationPose::For("Bye", 2.3f, 3.45f);
+    EXPECT_NEAR(glm::distance(a.offset, b.offset), 0.f, 1e-5f);
+    EXPECT_NEAR(glm::distance(Up(a), Up(b)), 0.f, 1e-5f);
+    EXPECT_GT(Displacement(a), 0.05f);
+}
 
 TEST(AnimationPose, ShyShrinksAndSwaysBothWays) {
     float left = 0.f, right = 0.f;
@@ -238,7 +286,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LeanCase{"StartCap", 0.45f, 0.72f, 1.f},  // bows
                       LeanCase{"StartLaugh", 0.5f, 0.9f, -1.f},
                       LeanCase{"StartCool", 0.5f, 1.f, -1.f}, LeanCase{"Angry", 0.5f, 0.6f, 1.f},
-                      LeanCase{"Defeated", 2.f, 3.f, 1.f}));
+                      LeanCase{"Defeated", 2.f, 3.f, 1.f},
+                      LeanCase{"Trading", 0.5f, 0.6f, 1.f},  // leans in to shake on it
+                      LeanCase{"Bye", 1.25f, 1.9f, -1.f}));
 
 TEST(AnimationPose, CaptureTremblesAroundASteadyLean) {
     float low = 1.f, high = -1.f, leanLow = 1.f, leanHigh = -1.f;
