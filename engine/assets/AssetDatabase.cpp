@@ -564,6 +564,14 @@ std::optional<std::string> AssetDatabase::ReadText(std::string_view path) const 
     return std::nullopt;
 }
 
+std::string AssetDatabase::Place(const Component& component) {
+    if (const AssetDatabase* db = Current()) {
+        const auto [file, pointer] = db->WhereIs(&component);
+        if (!file.empty()) return file + ": " + pointer;
+    }
+    return component.gameObject()->name;
+}
+
 std::pair<std::string, std::string> AssetDatabase::WhereIs(const Component* component) const {
     if (!component) return {};
     auto it = _whereByComponent.find(Key(component->id()));

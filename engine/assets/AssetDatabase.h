@@ -118,6 +118,10 @@ public:
     // its entry ("/children/0/components/1"); when it came unchanged from a
     // nested template or the database did not load it: empty.
     std::pair<std::string, std::string> WhereIs(const Component* component) const;
+    // The same as a message's prefix, "Resources/Maps/Stadium.json: /components/0", for a
+    // component's own content errors; its object's name where WhereIs knows no file. Uses the
+    // current database; the object's name without one.
+    static std::string Place(const Component& component);
 
     // Builds Scenes/<name>.json into `scene`; hooks run once every object exists (live scenes).
     void LoadScene(std::string_view name, Scene& scene);

@@ -22,11 +22,7 @@ void BSafari::Fields(engine::FieldVisitor& v) {
 
 void BSafari::CheckContent(std::vector<std::string>& errors) const {
     if (!safariMap.empty()) return;
-    std::string where = gameObject()->name;
-    if (const engine::AssetDatabase* db = engine::AssetDatabase::Current()) {
-        const auto [file, pointer] = db->WhereIs(this);
-        if (!file.empty()) where = file + ": " + pointer;
-    }
+    const std::string where = engine::AssetDatabase::Place(*this);
     errors.push_back(where + "/safariMap: a safari button needs a safari to open");
 }
 

@@ -3,8 +3,6 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/anim/Animator.h"
-#include <tuple>
-
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/assets/Instantiate.h"
@@ -43,12 +41,12 @@ void EnemyTrainer::Operations(engine::OperationList& ops) {
 
 std::vector<engine::ContentError> EnemyTrainer::ContentProblems() const {
     std::vector<engine::ContentError> problems;
-    std::string file = gameObject()->name;
-    std::string pointer;
-    if (const engine::AssetDatabase* db = engine::AssetDatabase::Current()) {
-        auto where = db->WhereIs(this);
-        if (!where.first.empty()) std::tie(file, pointer) = where;
-    }
+    // ContentError wants the file and the pointer apart.
+    const engine::AssetDatabase* db = engine::AssetDatabase::Current();
+    const std::pair<std::string, std::string> where =
+        db ? db->WhereIs(this) : std::pair<std::string, std::string>{};
+    const std::string file = where.first.empty() ? gameObject()->name : where.first;
+    const std::string& pointer = where.second;
     auto fail = [&](const std::string& field, const std::string& why) {
         problems.emplace_back(file, pointer + "/" + field, why);
     };

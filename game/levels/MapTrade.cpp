@@ -46,11 +46,7 @@ void MapTrade::Fields(engine::FieldVisitor& v) {
 
 void MapTrade::CheckContent(std::vector<std::string>& errors) const {
     Map::CheckContent(errors);
-    std::string where = gameObject()->name;
-    if (const engine::AssetDatabase* db = engine::AssetDatabase::Current()) {
-        const auto [file, pointer] = db->WhereIs(this);
-        if (!file.empty()) where = file + ": " + pointer;
-    }
+    const std::string where = engine::AssetDatabase::Place(*this);
     if (!tTrader) errors.push_back(where + "/tTrader: the trade map needs a place for its trader");
     if (!tMonster) errors.push_back(where + "/tMonster: the trade map needs a place for the trader's monster");
     if (!tGivenMonster)

@@ -29,11 +29,7 @@ void Safari::Fields(engine::FieldVisitor& v) {
 
 void Safari::CheckContent(std::vector<std::string>& errors) const {
     Map::CheckContent(errors);
-    std::string where = gameObject()->name;
-    if (const engine::AssetDatabase* db = engine::AssetDatabase::Current()) {
-        const auto [file, pointer] = db->WhereIs(this);
-        if (!file.empty()) where = file + ": " + pointer;
-    }
+    const std::string where = engine::AssetDatabase::Place(*this);
     if (!roamPoints || roamPoints->childCount() == 0)
         errors.push_back(where + "/roamPoints: a safari needs at least one roam point");
     if (monsterPool.empty()) errors.push_back(where + "/monsterPool: a safari needs monsters to spawn");

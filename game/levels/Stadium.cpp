@@ -36,11 +36,7 @@ void Stadium::Fields(engine::FieldVisitor& v) {
 
 void Stadium::CheckContent(std::vector<std::string>& errors) const {
     Map::CheckContent(errors);
-    std::string where = gameObject()->name;
-    if (const engine::AssetDatabase* db = engine::AssetDatabase::Current()) {
-        const auto [file, pointer] = db->WhereIs(this);
-        if (!file.empty()) where = file + ": " + pointer;
-    }
+    const std::string where = engine::AssetDatabase::Place(*this);
     if (!tTrainer) errors.push_back(where + "/tTrainer: the stadium needs a place for its trainer");
     if (!cinematic.trainercam)
         errors.push_back(where + "/cinematic/trainercam: the intro needs a virtual camera");

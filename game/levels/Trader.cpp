@@ -29,11 +29,7 @@ void Trader::Fields(engine::FieldVisitor& v) {
 
 void Trader::CheckContent(std::vector<std::string>& errors) const {
     if (!givenMonster.empty()) return;
-    std::string where = gameObject()->name;
-    if (const engine::AssetDatabase* db = engine::AssetDatabase::Current()) {
-        const auto [file, pointer] = db->WhereIs(this);
-        if (!file.empty()) where = file + ": " + pointer;
-    }
+    const std::string where = engine::AssetDatabase::Place(*this);
     errors.push_back(where + "/givenMonster: a trader needs a monster to give");
 }
 

@@ -12,11 +12,7 @@ namespace {
 using e2e::Play;
 using e2e::Played;
 using e2e::RunScript;
-
-bool Shown(const nlohmann::json& dump, const std::string& screen) {
-    const auto& s = dump["screens"];
-    return std::find(s.begin(), s.end(), screen) != s.end();
-}
+using e2e::Shown;
 
 // A data folder at `level`, written in a run of its own: the map is chosen when the game starts.
 struct Folder {

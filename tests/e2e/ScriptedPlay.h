@@ -52,6 +52,12 @@ inline bool Played(const nlohmann::json& dump, const std::string& sound) {
     return std::find(dump["sounds"].begin(), dump["sounds"].end(), sound) != dump["sounds"].end();
 }
 
+// Whether a dump lists `screen` among the screens shown.
+inline bool Shown(const nlohmann::json& dump, const std::string& screen) {
+    const auto& s = dump["screens"];
+    return std::find(s.begin(), s.end(), screen) != s.end();
+}
+
 // A copy of the shipped content with some files replaced (relative path -> text).
 inline std::filesystem::path ContentWith(const std::vector<std::pair<std::string, std::string>>& files) {
     const auto root = e2e::TempDir("content");

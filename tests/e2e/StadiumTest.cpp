@@ -13,11 +13,7 @@ using e2e::MonsterAt;
 using e2e::Play;
 using e2e::Played;
 using e2e::RunScript;
-
-bool Shown(const nlohmann::json& dump, const std::string& screen) {
-    const auto& s = dump["screens"];
-    return std::find(s.begin(), s.end(), screen) != s.end();
-}
+using e2e::Shown;
 
 // A data folder whose stored level is 5 (and team, when given): the map is chosen when the game
 // starts, so this is a run of its own before the one under test.
