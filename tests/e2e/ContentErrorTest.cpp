@@ -158,6 +158,20 @@ INSTANTIATE_TEST_SUITE_P(
                       {"Resources/Maps/Stadium.json: /components/0/cinematic/trainercam: the intro "
                        "needs a virtual camera"},
                       false},
+        BrokenContent{"safari_without_monsters",
+                      Edit("Maps/Safari0.json",
+                           "\"monsterPool\": [{\"asset\": \"Monsters/Monster0\"}, {\"asset\": "
+                           "\"Monsters/Monster0\"}, {\"asset\": \"Monsters/Monster3\"}]",
+                           "\"monsterPool\": []"),
+                      {"Resources/Maps/Safari0.json: /components/0/monsterPool: a safari needs "
+                       "monsters to spawn"},
+                      false},
+        BrokenContent{"trader_who_gives_nothing",
+                      Edit("Traders/Trader0.json", "\"givenMonster\": {\"asset\": \"Monsters/Monster1\"}",
+                           "\"givenMonster\": null"),
+                      {"Resources/Traders/Trader0.json: /components/0/givenMonster: a trader needs "
+                       "a monster to give"},
+                      false},
         BrokenContent{"monster_without_its_cry",
                       [](const fs::path& root) {
                           // The generated cries go up to Monster11.
