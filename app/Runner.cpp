@@ -18,6 +18,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/input/TouchInput.h"
+#include "engine/render/DesktopUrlOpener.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/platform/AnalyticsLog.h"
@@ -186,6 +187,7 @@ int Run(const Options& options) {
     engine::AnalyticsLog analytics(dataDir / "analytics.jsonl");
     engine::Services::SetPrefs(&prefs);
     engine::Services::SetAnalytics(&analytics);
+    engine::Services::SetDataFolder(dataDir);
     spdlog::info("data folder: {}", dataDir.string());
 
     InstallStopHandlers();
@@ -193,6 +195,8 @@ int Run(const Options& options) {
     int code = EXIT_OK;
     std::unique_ptr<engine::Window> window;
     std::unique_ptr<engine::FrameRenderer> renderer;
+    // Addresses the game shows (the privacy policy) open in the browser only beside a window.
+    engine::DesktopUrlOpener desktopUrls;
     if (!options.headless) {
         try {
             window = std::make_unique<engine::Window>("Cube Tamer", options.width, options.height);
@@ -203,6 +207,7 @@ int Run(const Options& options) {
         }
         const glm::ivec2 d = window->drawableSize();
         engine::Services::SetScreenSize(d.x, d.y);
+        engine::Services::SetUrlOpener(&desktopUrls);
     }
     {
         engine::Scene scene;
@@ -257,6 +262,7 @@ int Run(const Options& options) {
     }
     renderer.reset();
     window.reset();
+    engine::Services::SetUrlOpener(nullptr);
     prefs.Save();
     engine::Services::SetAnalytics(nullptr);
     engine::Services::SetPrefs(nullptr);

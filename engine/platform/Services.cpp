@@ -1,6 +1,7 @@
 #include "engine/platform/Services.h"
 
 #include "engine/platform/AnalyticsLog.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/prefs/PrefsStore.h"
 
 namespace engine {
@@ -9,6 +10,17 @@ PrefsStore* prefs = nullptr;
 AnalyticsLog* analytics = nullptr;
 int screenWidth = 1248;
 int screenHeight = 2688;
+UrlOpener* urls = nullptr;
+
+std::filesystem::path& Folder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+UrlOpener& FallbackUrls() {
+    static LoggingUrlOpener opener;
+    return opener;
+}
 
 PrefsStore& Fallback() {
     static std::unique_ptr<PrefsStore> store = PrefsStore::InMemory();
@@ -37,6 +49,18 @@ int Services::ScreenHeight() {
 void Services::SetScreenSize(int width, int height) {
     screenWidth = width;
     screenHeight = height;
+}
+const std::filesystem::path& Services::DataFolder() {
+    return Folder();
+}
+void Services::SetDataFolder(const std::filesystem::path& folder) {
+    Folder() = folder;
+}
+UrlOpener& Services::Urls() {
+    return urls ? *urls : FallbackUrls();
+}
+void Services::SetUrlOpener(UrlOpener* opener) {
+    urls = opener;
 }
 
 }  // namespace engine

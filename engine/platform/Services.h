@@ -1,6 +1,7 @@
 // The platform services that live for the whole run and are shared by every component: the
-// preferences store, the analytics sink and the data folder. The runner (or a test) installs
-// them; until it does, the store is an in-memory one so nothing crashes for lack of it.
+// preferences store, the analytics sink, the data folder and the URL opener. The runner (or a
+// test) installs them; until it does, the store is an in-memory one and the opener only logs, so
+// nothing crashes for lack of them.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +11,7 @@ namespace engine {
 
 class PrefsStore;
 class AnalyticsLog;
+class UrlOpener;
 
 class Services {
 public:
@@ -25,6 +27,14 @@ public:
     static int ScreenWidth();
     static int ScreenHeight();
     static void SetScreenSize(int width, int height);
+
+    // The folder of the stored progress; empty when the runner has not said (tests, tools).
+    static const std::filesystem::path& DataFolder();
+    static void SetDataFolder(const std::filesystem::path& folder);
+
+    // Never nullptr: one that logs and opens nothing when none was installed (headless runs).
+    static UrlOpener& Urls();
+    static void SetUrlOpener(UrlOpener* opener);
 };
 
 }  // namespace engine

@@ -1,0 +1,21 @@
+#include "engine/render/DesktopUrlOpener.h"
+
+#include <SDL.h>
+#include <spdlog/spdlog.h>
+
+namespace engine {
+
+bool DesktopUrlOpener::Open(const std::string& what, const std::string& url) {
+    if (url.empty()) {
+        spdlog::warn("{}: no address to open", what);
+        return false;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        spdlog::warn("{}: {} (not opened: {})", what, url, SDL_GetError());
+        return false;
+    }
+    spdlog::info("{}: {} (opened)", what, url);
+    return true;
+}
+
+}  // namespace engine
