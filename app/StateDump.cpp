@@ -27,6 +27,7 @@
 #include "game/player/Character.h"
 #include "game/player/MonsterInventory.h"
 #include "game/player/Player.h"
+#include "game/framework/MVDataManager.h"
 #include "game/framework/MVManager.h"
 #include "game/framework/SoundManager.h"
 #include "game/framework/VibrationManager.h"
@@ -171,6 +172,19 @@ nlohmann::json DumpState(engine::Scene& scene) {
             reports.push_back({{"event", r.value("event", "")}, {"level", r.value("level", 0)},
                                {"complete", r.value("complete", false)}});
     out["reports"] = reports;
+
+    // The player's stored switches, and whether music is sounding now (what the music switch
+    // is for, and what a run after switching it off must not do).
+    out["settings"] = nullptr;
+    if (game::MVManager* mv = MVBehaviour::MVMANAGER.Get())
+        if (const game::MVDataManager* stored = mv->dataManager.Get()) {
+            const game::SoundManager* sound = mv->soundManager.Get();
+            const engine::AudioSource* music = sound ? sound->musicSource() : nullptr;
+            out["settings"] = {{"soundEffect", stored->GetSoundEffect()},
+                               {"music", stored->GetSoundMusic()},
+                               {"vibration", stored->GetVibration()},
+                               {"musicPlaying", music && music->isPlaying()}};
+        }
     return out;
 }
 

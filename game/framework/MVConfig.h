@@ -10,6 +10,9 @@ namespace game {
 
 class MVConfig : public MVBehaviour {
 public:
+    // The framework's own version, shown after the game's on the settings overlay.
+    static constexpr const char* FRAMEWORK_VERSION = "1.4.0";
+
     bool SoundEffect = true;
     bool SoundMusic = true;
     bool Vibration = true;
