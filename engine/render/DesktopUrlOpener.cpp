@@ -14,7 +14,8 @@ bool DesktopUrlOpener::Open(const std::string& what, const std::string& url) {
         spdlog::warn("{}: {} (not opened: {})", what, url, SDL_GetError());
         return false;
     }
-    spdlog::info("{}: {} (opened)", what, url);
+    // SDL starts the desktop's opener detached: whether a browser really came up is not known.
+    spdlog::info("{}: {} (handed to the desktop's browser)", what, url);
     return true;
 }
 

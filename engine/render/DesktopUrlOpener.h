@@ -8,7 +8,8 @@ namespace engine {
 
 class DesktopUrlOpener final : public UrlOpener {
 public:
-    // Logs the address, and the desktop's reason when it refuses it.
+    // Logs the address, and the desktop's reason when it refuses it. True once the desktop's
+    // opener was started (not whether it found a browser).
     bool Open(const std::string& what, const std::string& url) override;
 };
 
