@@ -15,7 +15,6 @@
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 
-#include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -25,7 +24,6 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"
-#include "engine/platform/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
@@ -38,9 +36,11 @@
 #include "game/levels/BSafari.h"
 #include "game/levels/Safari.h"
 #include "game/monsters/Monster.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/levels/ContentSupport.h"
 
 namespace {
+
+using namespace content_test;
 
 constexpr int SHIPPED_SAFARIS = 2;
 // Clearance round a roam point: a monster's body inside the navigation mesh's edge.
@@ -48,8 +48,6 @@ constexpr float ROAM_MARGIN = 1.f;
 // Decoration lower than this may lie on the roaming ground: flowers, cracks and grass that a
 // monster steps through.
 constexpr float LOW_DECORATION = 0.6f;
-// The smallest text a player can read: 14 pixels on a 1170-pixel-high screen.
-constexpr float MIN_TEXT_PIXELS = 14.f;
 
 // The corners of the box a mesh fills in its own space, by the shape conventions.
 glm::vec3 MeshExtent(const engine::MeshRenderer& m) {
@@ -70,14 +68,6 @@ glm::vec3 MeshExtent(const engine::MeshRenderer& m) {
     return m.size;
 }
 
-struct Bounds {
-    glm::vec3 low{1e9f}, high{-1e9f};
-    void Add(const glm::vec3& p) { low = glm::min(low, p), high = glm::max(high, p); }
-    bool OverlapsXZ(const Bounds& o) const {
-        return low.x < o.high.x && o.low.x < high.x && low.z < o.high.z && o.low.z < high.z;
-    }
-};
-
 Bounds WorldBounds(const engine::MeshRenderer& m) {
     const glm::mat4 world = m.transform()->localToWorldMatrix();
     const glm::vec3 half = MeshExtent(m) * 0.5f;
@@ -90,33 +80,10 @@ Bounds WorldBounds(const engine::MeshRenderer& m) {
     return b;
 }
 
-class SafariContent : public ::testing::TestWithParam<int> {
+class SafariContent : public ShippedContent<::testing::TestWithParam<int>> {
 protected:
-    void SetUp() override {
-        assets.AddOverlay(CUBETAMER_GENERATED_ASSETS);
-        engine::AssetDatabase::SetCurrent(&assets);
-    }
-    void TearDown() override { engine::AssetDatabase::SetCurrent(nullptr); }
-
     std::string Path() const { return "Maps/Safari" + std::to_string(GetParam()); }
     game::Safari* Safari() { return assets.Load<game::Safari>(Path()); }
-
-    static std::vector<engine::Collider*> WalkableColliders(const engine::GameObject& map) {
-        std::vector<engine::Collider*> out;
-        for (engine::Collider* c : map.GetComponentsInChildren<engine::Collider>())
-            if (c->walkable) out.push_back(c);
-        return out;
-    }
-    static Bounds BoundsOf(const engine::Collider& c) {
-        std::vector<glm::vec3> triangles;
-        c.AppendTriangles(triangles);
-        Bounds b;
-        for (const glm::vec3& v : triangles) b.Add(v);
-        return b;
-    }
-
-    test_support::GameTestEnvironment env;
-    engine::AssetDatabase assets{CUBETAMER_ASSETS};
 };
 
 TEST_P(SafariContent, ItsOneStepHoldsOnlyTheStandingPointAtTheOrigin) {
@@ -154,13 +121,8 @@ TEST_P(SafariContent, RoamPointsSpreadAheadOfThePlayerOnWalkableGround) {
         EXPECT_EQ(point->gameObject()->components().size(), 1u) << point->Path();
         EXPECT_TRUE(point->children().empty()) << point->Path();
         EXPECT_GT(p.z, 5.f) << point->Path() << " in front of the player";
-        const bool onGround = std::any_of(ground.begin(), ground.end(), [&](engine::Collider* c) {
-            const Bounds b = BoundsOf(*c);
-            return p.x - ROAM_MARGIN >= b.low.x && p.x + ROAM_MARGIN <= b.high.x &&
-                   p.z - ROAM_MARGIN >= b.low.z && p.z + ROAM_MARGIN <= b.high.z &&
-                   std::abs(b.high.y - p.y) < 0.3f;
-        });
-        EXPECT_TRUE(onGround) << point->Path() << " at " << p.x << ", " << p.z;
+        EXPECT_TRUE(Walkable(*s->gameObject(), p, ROAM_MARGIN))
+            << point->Path() << " at " << p.x << ", " << p.z;
     }
     EXPECT_GE(spread.high.x - spread.low.x, 12.f) << "the monsters roam across the view";
     EXPECT_GE(spread.high.z - spread.low.z, 12.f) << "near and far";
@@ -212,7 +174,7 @@ TEST_P(SafariContent, NoDecorationStandsOnTheRoamingGround) {
         }
     }
     EXPECT_GE(meshes, 100) << "a landscape, not a test floor";
-    EXPECT_LE(meshes, 400) << "the world must stay quick to draw on two cores";
+    EXPECT_LE(meshes, SHAPE_BUDGET) << "the world must stay quick to draw on two cores";
 }
 
 TEST_P(SafariContent, MostOfThePoolCanBeCaptured) {
@@ -232,22 +194,13 @@ TEST_P(SafariContent, MostOfThePoolCanBeCaptured) {
 INSTANTIATE_TEST_SUITE_P(EveryOne, SafariContent, ::testing::Range(0, SHIPPED_SAFARIS));
 
 // The main scene at the phone size the game is drawn for, at the home screen.
-class SafariScreens : public ::testing::Test {
+class SafariScreens : public PhoneScreen {
 protected:
     void SetUp() override {
-        assets.AddOverlay(CUBETAMER_GENERATED_ASSETS);
-        engine::AssetDatabase::SetCurrent(&assets);
-        engine::Services::SetScreenSize(540, 1170);
-        game::MVBehaviour::ClearRegistry();
-        assets.LoadScene("Main", *env.scene);
+        PhoneScreen::SetUp();
         env.scene->Tick(1.f / 60.f);
     }
-    void TearDown() override {
-        env.scene.reset();
-        engine::AssetDatabase::SetCurrent(nullptr);
-    }
 
-    engine::GameObject* Find(const std::string& path) const { return env.scene->Find(path); }
     engine::Rect RectOf(const std::string& path) const {
         engine::GameObject* o = Find(path);
         EXPECT_NE(o, nullptr) << path;
@@ -267,16 +220,12 @@ protected:
         }
         return r;
     }
-    static bool Overlap(const engine::Rect& a, const engine::Rect& b) {
-        return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y &&
-               b.min.y < a.max().y;
-    }
     static void ExpectReadable(const engine::GameObject& under) {
         int texts = 0;
         for (const engine::Text* t : under.GetComponentsInChildren<engine::Text>(true)) {
             ++texts;
-            const float pixels = t->fontSize * t->rectTransform()->pixelsPerUnit().y;
-            EXPECT_GE(pixels, MIN_TEXT_PIXELS) << t->transform()->Path() << " '" << t->text << "'";
+            EXPECT_GE(PixelsHigh(*t), MIN_TEXT_PIXELS)
+                << t->transform()->Path() << " '" << t->text << "'";
         }
         EXPECT_GT(texts, 0) << under.name << " says what it is";
     }
@@ -288,9 +237,6 @@ protected:
                 if (auto* b = t->gameObject()->GetComponent<game::BSafari>()) out.push_back(b);
         return out;
     }
-
-    test_support::GameTestEnvironment env;
-    engine::AssetDatabase assets{CUBETAMER_ASSETS};
 };
 
 TEST_F(SafariScreens, EachShippedSafariHasOneButtonThatIsItsOwnCard) {
@@ -333,7 +279,7 @@ TEST_F(SafariScreens, TheSafariCardsKeepClearOfTheRestOfTheHomeScreen) {
         const engine::Rect banner = RectOf(b->bannerUnlock->transform()->Path());
         for (const engine::Rect& r : {drawn, banner}) {
             EXPECT_GE(r.min.x, 0.f) << card;
-            EXPECT_LE(r.max().x, 540.f) << card;
+            EXPECT_LE(r.max().x, PHONE_WIDTH) << card;
             for (const char* other : others)
                 EXPECT_FALSE(Overlap(r, DrawnRectOf(other))) << card << " covers " << other;
         }
@@ -366,8 +312,8 @@ TEST_F(SafariScreens, TheTimeBarFillsAFilledImageInsideItselfBesideTheBackButton
     EXPECT_LE(drawnFill.max().y, frame.max().y);
     EXPECT_GE(drawnFill.size.x, 0.5f * frame.size.x) << "most of the bar is the count-down";
     EXPECT_FALSE(Overlap(DrawnRectOf("Canvas/MenuGame/bBack"), frame));
-    EXPECT_GT(frame.min.y, 1170.f * 0.8f) << "at the top of the screen";
-    EXPECT_LE(frame.max().x, 540.f);
+    EXPECT_GT(frame.min.y, PHONE_HEIGHT * 0.8f) << "at the top of the screen";
+    EXPECT_LE(frame.max().x, PHONE_WIDTH);
     ExpectReadable(*barObject);
 }
 

@@ -10,18 +10,18 @@
 #include <glm/geometric.hpp>
 
 #include "engine/anim/Animator.h"
-#include "engine/assets/AssetDatabase.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/MeshRenderer.h"
-#include "engine/physics/Collider.h"
 #include "game/levels/EnemyTrainer.h"
 #include "game/levels/Stadium.h"
 #include "game/monsters/Monster.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/levels/ContentSupport.h"
 
 namespace {
+
+using namespace content_test;
 
 constexpr int SHIPPED_TRAINERS = 3;
 // The largest round a trainer may throw: its cubes spread 5 units apart on either side.
@@ -29,36 +29,12 @@ constexpr int MAX_ROUND = 5;
 // Clearance round a landing point: a monster's body on the navigation mesh's inner edge.
 constexpr float LANDING_MARGIN = 1.5f;
 
-class StadiumContent : public ::testing::Test {
+class StadiumContent : public ShippedContent<> {
 protected:
-    void SetUp() override {
-        assets.AddOverlay(CUBETAMER_GENERATED_ASSETS);  // the monsters' rendered portraits
-        engine::AssetDatabase::SetCurrent(&assets);
-    }
-    void TearDown() override { engine::AssetDatabase::SetCurrent(nullptr); }
-
     game::Stadium* Stadium() { return assets.Load<game::Stadium>("Maps/Stadium"); }
     game::EnemyTrainer* Trainer(int i) {
         return assets.Load<game::EnemyTrainer>("EnemyTrainers/EnemyTrainer" + std::to_string(i));
     }
-
-    // Whether a walkable collider of the map lies under `p`, with `margin` to spare all round.
-    static bool Walkable(const engine::GameObject& map, const glm::vec3& p, float margin) {
-        for (engine::Collider* c : map.GetComponentsInChildren<engine::Collider>()) {
-            if (!c->walkable) continue;
-            std::vector<glm::vec3> triangles;
-            c->AppendTriangles(triangles);
-            glm::vec3 low(1e9f), high(-1e9f);
-            for (const glm::vec3& v : triangles) low = glm::min(low, v), high = glm::max(high, v);
-            if (p.x - margin >= low.x && p.x + margin <= high.x && p.z - margin >= low.z &&
-                p.z + margin <= high.z && std::abs(high.y - p.y) < 0.3f)
-                return true;
-        }
-        return false;
-    }
-
-    test_support::GameTestEnvironment env;
-    engine::AssetDatabase assets{CUBETAMER_ASSETS};
 };
 
 TEST_F(StadiumContent, ItsOneStepHoldsOnlyTheStandingPointSoTheTrainersLeavingEndsTheLevel) {
@@ -144,7 +120,8 @@ TEST_P(ShippedTrainer, HasRoundsToFightAndItsPartsInsideItsOwnFigure) {
     // The pose moves everything below the animated object: the monsters the trainer sends must
     // not lean and bow with it.
     EXPECT_FALSE(team->IsChildOf(animator->transform())) << "the team is outside the posed figure";
-    EXPECT_NE(animator->transform(), root) << "on the figure: its events reach the trainer above it";
+    EXPECT_NE(animator->transform(), root)
+        << "on the figure: its events reach the trainer above it";
     EXPECT_NE(t->fxSpawn.Get(), nullptr);
 }
 

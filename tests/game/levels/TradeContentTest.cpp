@@ -14,13 +14,10 @@
 #include <glm/geometric.hpp>
 
 #include "engine/anim/Animator.h"
-#include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/graphics/MeshRenderer.h"
-#include "engine/physics/Collider.h"
-#include "engine/platform/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -30,44 +27,23 @@
 #include "game/levels/MapTrade.h"
 #include "game/levels/Trader.h"
 #include "game/monsters/Monster.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/levels/ContentSupport.h"
 
 namespace {
+
+using namespace content_test;
 
 constexpr int SHIPPED_TRADERS = 3;
 // Clearance round a monster's spot: its body and its ground disk on the navigation mesh.
 constexpr float SPOT_MARGIN = 1.5f;
 // The trader's leftovers are destroyed this long after it vanishes.
 constexpr float SMOKE_KEPT = 3.f;
-// Shapes the software renderer draws for a whole map and still keeps its frame rate.
-constexpr int SHAPE_BUDGET = 400;
 
-class TradeContent : public ::testing::Test {
+class TradeContent : public ShippedContent<> {
 protected:
-    void SetUp() override {
-        assets.AddOverlay(CUBETAMER_GENERATED_ASSETS);  // the monsters' rendered portraits
-        engine::AssetDatabase::SetCurrent(&assets);
-    }
-    void TearDown() override { engine::AssetDatabase::SetCurrent(nullptr); }
-
     game::MapTrade* Map() { return assets.Load<game::MapTrade>("Maps/MapTrade"); }
     game::Trader* Trader(int i) {
         return assets.Load<game::Trader>("Traders/Trader" + std::to_string(i));
-    }
-
-    // Whether a walkable collider of the map lies under `p`, with `margin` to spare all round.
-    static bool Walkable(const engine::GameObject& map, const glm::vec3& p, float margin) {
-        for (engine::Collider* c : map.GetComponentsInChildren<engine::Collider>()) {
-            if (!c->walkable) continue;
-            std::vector<glm::vec3> triangles;
-            c->AppendTriangles(triangles);
-            glm::vec3 low(1e9f), high(-1e9f);
-            for (const glm::vec3& v : triangles) low = glm::min(low, v), high = glm::max(high, v);
-            if (p.x - margin >= low.x && p.x + margin <= high.x && p.z - margin >= low.z &&
-                p.z + margin <= high.z && std::abs(high.y - p.y) < 0.3f)
-                return true;
-        }
-        return false;
     }
 
     // The top of the highest shape shown below `root` (rotations of a few degrees aside).
@@ -80,9 +56,6 @@ protected:
         }
         return top;
     }
-
-    test_support::GameTestEnvironment env;
-    engine::AssetDatabase assets{CUBETAMER_ASSETS};
 };
 
 TEST_F(TradeContent, ItsOneStepHoldsOnlyTheStandingPointSoTheTradersLeavingEndsTheLevel) {
@@ -237,35 +210,16 @@ TEST_F(TradeContent, TheSmokePuffIsGreyWhiteAndGoneBeforeItIsRemoved) {
 }
 
 // The trade screen on a phone: the shipped scene at 540 x 1170 pixels.
-class TradeScreen : public TradeContent {
+class TradeScreen : public PhoneScreen {
 protected:
     void SetUp() override {
-        TradeContent::SetUp();
-        engine::Services::SetScreenSize(PHONE_WIDTH, PHONE_HEIGHT);
-        game::MVBehaviour::ClearRegistry();
-        assets.LoadScene("Main", *env.scene);
-        engine::GameObject* screen = env.scene->Find("Canvas/MenuExchange");
+        PhoneScreen::SetUp();
+        engine::GameObject* screen = Find("Canvas/MenuExchange");
         ASSERT_NE(screen, nullptr);
         menu = screen->GetComponent<game::MenuExchange>();
         ASSERT_NE(menu, nullptr);
     }
-    void TearDown() override {
-        engine::Services::SetScreenSize(1248, 2688);
-        TradeContent::TearDown();
-    }
-    static engine::Rect RectOf(const engine::Component* c) {
-        return c->GetComponent<engine::RectTransform>()->screenRect();
-    }
-    static bool Inside(const engine::Rect& r) {
-        return r.min.x >= 0.f && r.max().x <= PHONE_WIDTH && r.min.y >= 0.f &&
-               r.max().y <= PHONE_HEIGHT;
-    }
-    static bool Overlap(const engine::Rect& a, const engine::Rect& b) {
-        return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y &&
-               b.min.y < a.max().y;
-    }
 
-    static constexpr int PHONE_WIDTH = 540, PHONE_HEIGHT = 1170;
     game::MenuExchange* menu = nullptr;
 };
 
@@ -308,8 +262,7 @@ TEST_F(TradeScreen, LeavesTheTraderInSightAndEveryWordReadable) {
         if (const auto* text = dynamic_cast<const engine::Text*>(g)) {
             ++texts;
             EXPECT_FALSE(text->text.empty());
-            EXPECT_GE(float(text->fontSize) * text->rectTransform()->pixelsPerUnit().y, 14.f)
-                << text->text;
+            EXPECT_GE(PixelsHigh(*text), MIN_TEXT_PIXELS) << text->text;
         }
     }
     EXPECT_GE(texts, 5) << "a title, the two labels and the two buttons' words";

@@ -3,39 +3,23 @@
 // trader vanishes, even when it comes in the middle of the handshake.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 
-#include "engine/anim/Animator.h"
-#include "engine/anim/AnimatorController.h"
-#include "engine/core/Scene.h"
+#include "tests/game/levels/AnimatorSupport.h"
 
-using namespace engine;
+using namespace anim_test;
 
 namespace {
 
-constexpr float FRAME = 1.f / 60.f;
 // The trader vanishes this long after its goodbye.
 constexpr float BYE_TO_GONE = 3.f;
 
-std::shared_ptr<const AnimatorController> Shipped() {
-    const std::string path =
-        std::string(CUBETAMER_ASSETS) + "/Resources/Anim/Trader.controller.json";
-    std::ifstream in(path);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return AnimatorController::Parse(text, "Resources/Anim/Trader.controller.json");
-}
-
-class TraderAnimation : public ::testing::Test {
+class TraderAnimation : public ShippedAnimation {
 protected:
-    void SetUp() override {
-        animator = object->AddComponent<Animator>();
-        ASSERT_NO_THROW(animator->SetController(Shipped()));
-    }
-    void Run(float seconds) {
-        for (float t = 0.f; t < seconds - 1e-4f; t += FRAME) scene.Tick(FRAME);
-    }
+    TraderAnimation() : ShippedAnimation("Trader", "Figure") {}
+
     // Frame by frame for `seconds`, the seconds spent in `state`, and how often the animator
     // entered it.
     std::pair<float, int> Track(std::string_view state, float seconds) {
@@ -51,10 +35,6 @@ protected:
         }
         return {in, entries};
     }
-
-    Scene scene;
-    GameObject* object = scene.CreateGameObject("Figure");
-    Animator* animator = nullptr;
 };
 
 TEST_F(TraderAnimation, WaitsInALoopingIdle) {
@@ -75,18 +55,10 @@ TEST_F(TraderAnimation, ShakesOnTheDealOnceThenIdles) {
     EXPECT_TRUE(animator->IsInState("Idle")) << animator->currentStateName();
 }
 
-// Where the trader may be when it says goodbye.
-struct ByeCase {
-    std::string before;  // a trigger leading there first ("" stays in Idle)
-    float after;         // seconds played there before the goodbye
-};
-
-class Goodbye : public TraderAnimation, public ::testing::WithParamInterface<ByeCase> {};
+class Goodbye : public TraderAnimation, public ::testing::WithParamInterface<CueCase> {};
 
 TEST_P(Goodbye, WavesOnUntilTheTraderIsGone) {
-    const ByeCase& c = GetParam();
-    if (!c.before.empty()) animator->SetTrigger(c.before);
-    Run(c.after);
+    Reach(GetParam());
     animator->SetTrigger("Bye");
     Run(FRAME);
     ASSERT_TRUE(animator->IsInState("Bye")) << animator->currentStateName();
@@ -100,7 +72,7 @@ TEST_P(Goodbye, WavesOnUntilTheTraderIsGone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FromWhereverItStands, Goodbye,
-                         ::testing::Values(ByeCase{"", 1.f}, ByeCase{"Trading", 0.5f},
-                                           ByeCase{"Trading", 2.f}));
+                         ::testing::Values(CueCase{"", 1.f}, CueCase{"Trading", 0.5f},
+                                           CueCase{"Trading", 2.f}));
 
 }  // namespace

@@ -3,68 +3,29 @@
 // clip's sound event fires once, at its moment, and the one-shots hand back to Idle.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <utility>
-#include <vector>
+#include <string_view>
 
-#include "engine/anim/Animator.h"
-#include "engine/anim/AnimatorController.h"
-#include "engine/core/Scene.h"
+#include "tests/game/levels/AnimatorSupport.h"
 
-using namespace engine;
+using namespace anim_test;
 
 namespace {
 
-constexpr float FRAME = 1.f / 60.f;
-
-// Stands in for the trainer: notes the clip time of every sound event it receives.
-class Voice : public Component {
-public:
-    std::vector<std::pair<std::string, float>> calls;  // operation, seconds since Reset
-    float clock = 0.f;
-
-    void Operations(OperationList& ops) override {
-        for (const char* name : {"StartAnimationSound", "PlayWooshSound"})
-            ops.Add(name, [this, name] { calls.emplace_back(name, clock); });
-    }
-};
-
-std::shared_ptr<const AnimatorController> Shipped() {
-    const std::string path =
-        std::string(CUBETAMER_ASSETS) + "/Resources/Anim/Trainer.controller.json";
-    std::ifstream in(path);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return AnimatorController::Parse(text, "Resources/Anim/Trainer.controller.json");
-}
-
-class TrainerAnimation : public ::testing::Test {
+class TrainerAnimation : public ShippedAnimation {
 protected:
-    void SetUp() override {
-        animator = object->AddComponent<Animator>();
-        ASSERT_NO_THROW(animator->SetController(Shipped()));
-    }
-    void Run(float seconds) {
-        for (float t = 0.f; t < seconds - 1e-4f; t += FRAME) {
-            scene.Tick(FRAME);
-            voice->clock += FRAME;
-        }
-    }
-    void Reset() {
-        voice->calls.clear();
-        voice->clock = 0.f;
-    }
+    TrainerAnimation()
+        : ShippedAnimation("Trainer", "Trainer", {"StartAnimationSound", "PlayWooshSound"}) {}
+
+    void Reset() { voice->Reset(); }
     // Plays up to `at`, saying whether the animator is still in `state` then.
     bool StillIn(std::string_view state, float at) {
         Run(at - voice->clock);
         return animator->IsInState(state);
     }
 
-    Scene scene;
-    GameObject* object = scene.CreateGameObject("Trainer");
-    Voice* voice = object->AddComponent<Voice>();
-    Animator* animator = nullptr;
+    // Stands in for the trainer: the sound events of its poses, with the clip time of each.
+    EventRecorder* const voice = recorder;
 };
 
 TEST_F(TrainerAnimation, RestsInALoopingIdle) {
@@ -104,18 +65,10 @@ INSTANTIATE_TEST_SUITE_P(EveryIntro, Intro,
                          ::testing::Values(IntroCase{0, "StartCap"}, IntroCase{1, "StartShy"},
                                            IntroCase{2, "StartLaugh"}, IntroCase{3, "StartCool"}));
 
-// Where a trainer may be when the battle's next cue comes.
-struct CueCase {
-    std::string before;  // a trigger leading there first ("" stays in Idle)
-    float after;         // seconds played there before the cue
-};
-
 class Throw : public TrainerAnimation, public ::testing::WithParamInterface<CueCase> {};
 
 TEST_P(Throw, SwingsWithOneWhooshBeforeTheCubesLeaveAndReturnsToIdle) {
-    const CueCase& c = GetParam();
-    if (!c.before.empty()) animator->SetTrigger(c.before);
-    Run(c.after);
+    Reach(GetParam());
     animator->SetTrigger("Invoke");
     Reset();
     Run(FRAME);
@@ -146,9 +99,7 @@ TEST_F(TrainerAnimation, AngerStompsForAMomentThenIdles) {
 class Defeat : public TrainerAnimation, public ::testing::WithParamInterface<CueCase> {};
 
 TEST_P(Defeat, IsTakenFromAnyStateAndHeld) {
-    const CueCase& c = GetParam();
-    if (!c.before.empty()) animator->SetTrigger(c.before);
-    Run(c.after);
+    Reach(GetParam());
     animator->SetTrigger("Defeated");
     Reset();
     Run(FRAME);
