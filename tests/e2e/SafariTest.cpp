@@ -14,15 +14,9 @@ using e2e::Played;
 using e2e::RunScript;
 using e2e::Shown;
 
-// A data folder at `level`, written in a run of its own: the map is chosen when the game starts.
-struct Folder {
-    std::filesystem::path data = e2e::TempDir("data");
-    explicit Folder(int level) {
-        EXPECT_EQ(Run("set-pref LEVEL1 int " + std::to_string(level) + "\n").result.exitCode, 0);
-    }
-    Play Run(const std::string& script) const { return RunScript(script, data, {"--seed", "5"}); }
-    Folder(const Folder&) = delete;
-    ~Folder() { std::filesystem::remove_all(data); }
+// A fresh game at `level` with an empty team.
+struct Folder : e2e::StoredGame {
+    explicit Folder(int level) : StoredGame(level, "", "5") {}
 };
 
 constexpr int MEADOW_UNLOCK = 3;
@@ -98,7 +92,7 @@ TEST(Safari, ALockedButtonIgnoresTaps) {
     const auto dir = e2e::TempDir("probe");
     std::ofstream(dir / "probe.txt") << "tap Safari0\n";
     const e2e::Result probe = e2e::Run({"--headless", "--script", (dir / "probe.txt").string(), "--data-dir",
-                                        open.data.string(), "--log-level", "debug"});
+                                        open.data().string(), "--log-level", "debug"});
     std::filesystem::remove_all(dir);
     std::smatch at;
     ASSERT_TRUE(std::regex_search(probe.err, at, std::regex("script: tap Safari0 at (\\d+) (\\d+)")))

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "tests/e2e/RunBinary.h"
@@ -35,6 +37,27 @@ inline Play RunScript(const std::string& script, const std::filesystem::path& da
     std::filesystem::remove_all(dir);
     return play;
 }
+
+// A fresh data folder at a stored level (and team, when given), written by a run of its own: the
+// map and the team are read when the game starts, so the run under test is a second one. Every run
+// takes `seed`. The folder goes with the object.
+class StoredGame {
+public:
+    StoredGame(int level, const std::string& team, std::string seed) : _seed(std::move(seed)) {
+        std::string setup = "set-pref LEVEL1 int " + std::to_string(level) + "\n";
+        if (!team.empty()) setup += "set-pref MONSTERS1 string " + team + "\n";
+        EXPECT_EQ(Run(setup).result.exitCode, 0) << "setting up level " << level;
+    }
+    StoredGame(const StoredGame&) = delete;
+    ~StoredGame() { std::filesystem::remove_all(_data); }
+
+    Play Run(const std::string& script) const { return RunScript(script, _data, {"--seed", _seed}); }
+    const std::filesystem::path& data() const { return _data; }
+
+private:
+    std::filesystem::path _data = e2e::TempDir("data");
+    std::string _seed;
+};
 
 // The monster of a dump whose path ends with `pathEnd`; nullptr when there is none.
 inline const nlohmann::json* MonsterAt(const nlohmann::json& dump, const std::string& pathEnd) {

@@ -15,18 +15,9 @@ using e2e::Played;
 using e2e::RunScript;
 using e2e::Shown;
 
-// A data folder whose stored level is 5 (and team, when given): the map is chosen when the game
-// starts, so this is a run of its own before the one under test.
-struct Stadium {
-    std::filesystem::path data = e2e::TempDir("data");
-    explicit Stadium(const std::string& team = "") {
-        std::string setup = "set-pref LEVEL1 int 5\n";
-        if (!team.empty()) setup += "set-pref MONSTERS1 string " + team + "\n";
-        EXPECT_EQ(Run(setup).result.exitCode, 0);
-    }
-    Play Run(const std::string& script) const { return RunScript(script, data, {"--seed", "3"}); }
-    Stadium(const Stadium&) = delete;
-    ~Stadium() { std::filesystem::remove_all(data); }
+// The first stadium's level, with `team` when given.
+struct Stadium : e2e::StoredGame {
+    explicit Stadium(const std::string& team = "") : StoredGame(5, team, "3") {}
 };
 
 // Taps a slot button where a finger would, not by name: once the trainer is beaten the panel is

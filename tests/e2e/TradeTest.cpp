@@ -18,16 +18,9 @@ int Occupied(const nlohmann::json& team) {
     return n;
 }
 
-// A data folder at level 7 with `team` stored, in a run of its own: the map and the team are read
-// when the game starts.
-struct TradeLevel {
-    std::filesystem::path data = e2e::TempDir("data");
-    explicit TradeLevel(const std::string& team) {
-        EXPECT_EQ(Run("set-pref LEVEL1 int 7\nset-pref MONSTERS1 string " + team + "\n").result.exitCode, 0);
-    }
-    Play Run(const std::string& script) const { return RunScript(script, data, {"--seed", "5"}); }
-    TradeLevel(const TradeLevel&) = delete;
-    ~TradeLevel() { std::filesystem::remove_all(data); }
+// The first trade level with `team`.
+struct TradeLevel : e2e::StoredGame {
+    explicit TradeLevel(const std::string& team) : StoredGame(7, team, "5") {}
 };
 
 TEST(Trade, AnAcceptedTradeSwapsTheWantedSlotAndIsKeptAfterTheNextMap) {
