@@ -53,6 +53,7 @@
 #include "game/player/Cross.h"
 #include "game/player/MonsterInventory.h"
 #include "game/player/Player.h"
+#include "game/player/Potion.h"
 
 namespace game {
 
@@ -83,6 +84,7 @@ void RegisterGameComponents() {
     r.Register<Character>("Character");
     r.Register<CaptureCube>("CaptureCube");
     r.Register<CapturePipe>("CapturePipe");
+    r.Register<Potion>("Potion");
     r.Register<Cross>("Cross");
     r.Register<MonsterInventory>("MonsterInventory");
     r.Register<BtCaptureCube>("BtCaptureCube");

@@ -238,7 +238,12 @@ TEST(SoundParameters, ProvideEverySoundTheGameNamesAndEachDecodes) {
                                         "TradeConfirmed",
                                         "SmokePuff",
                                         "SafariStart",
-                                        "SafariEnd"};
+                                        "SafariEnd",
+                                        "PotionBreak",
+                                        "Shock",
+                                        "HealPop",
+                                        "FireBoom",
+                                        "Iceboom"};
     for (int i = 0; i < 12; ++i) effects.push_back("Monster" + std::to_string(i));
     for (int i = 1; i <= 3; ++i) {
         effects.push_back("ManDefeat" + std::to_string(i));
@@ -307,16 +312,31 @@ TEST(SoundParameters, LevelSoundsLastWhatTheirMomentNeeds) {
         const char* name;
         float shortest, longest;  // seconds
     } cases[] = {
-        {"TrainerBattleMan", 0.6f, 1.3f},    {"TrainerBattleWoman", 0.6f, 1.3f},
-        {"TrainerLaunchMan1", 0.2f, 0.5f},   {"TrainerLaunchMan2", 0.2f, 0.5f},
-        {"TrainerLaunchWoman1", 0.2f, 0.5f}, {"TrainerLaunchWoman2", 0.2f, 0.5f},
-        {"ManDefeat1", 0.4f, 1.2f},          {"ManDefeat2", 0.4f, 1.2f},
-        {"ManDefeat3", 0.4f, 1.2f},          {"WomanDefeat1", 0.4f, 1.2f},
-        {"WomanDefeat2", 0.4f, 1.2f},        {"WomanDefeat3", 0.4f, 1.2f},
-        {"PublicEnjoy", 2.5f, 4.f},          {"PublicEnjoyLittle", 1.f, 1.5f},
-        {"BattleIntro", 2.f, 3.f},           {"TradeVoice", 0.8f, 1.3f},
-        {"TradeConfirmed", 0.6f, 1.2f},      {"SmokePuff", 0.4f, 0.7f},
-        {"SafariStart", 0.6f, 1.2f},         {"SafariEnd", 0.6f, 1.2f},
+        {"TrainerBattleMan", 0.6f, 1.3f},
+        {"TrainerBattleWoman", 0.6f, 1.3f},
+        {"TrainerLaunchMan1", 0.2f, 0.5f},
+        {"TrainerLaunchMan2", 0.2f, 0.5f},
+        {"TrainerLaunchWoman1", 0.2f, 0.5f},
+        {"TrainerLaunchWoman2", 0.2f, 0.5f},
+        {"ManDefeat1", 0.4f, 1.2f},
+        {"ManDefeat2", 0.4f, 1.2f},
+        {"ManDefeat3", 0.4f, 1.2f},
+        {"WomanDefeat1", 0.4f, 1.2f},
+        {"WomanDefeat2", 0.4f, 1.2f},
+        {"WomanDefeat3", 0.4f, 1.2f},
+        {"PublicEnjoy", 2.5f, 4.f},
+        {"PublicEnjoyLittle", 1.f, 1.5f},
+        {"BattleIntro", 2.f, 3.f},
+        {"TradeVoice", 0.8f, 1.3f},
+        {"TradeConfirmed", 0.6f, 1.2f},
+        {"SmokePuff", 0.4f, 0.7f},
+        {"SafariStart", 0.6f, 1.2f},
+        {"SafariEnd", 0.6f, 1.2f},
+        {"PotionBreak", 0.25f, 0.6f},
+        {"Shock", 0.25f, 0.6f},
+        {"HealPop", 0.4f, 0.9f},
+        {"FireBoom", 0.5f, 1.2f},
+        {"Iceboom", 0.4f, 1.f},
     };
     for (const auto& c : cases) {
         const auto it = Decoded().find(c.name);
