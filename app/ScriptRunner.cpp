@@ -188,6 +188,15 @@ bool ScriptRunner::RunCommand(const ScriptCommand& cmd) {
         }
     } else if (cmd.name == "point-at") {
         PointAt(cmd);
+    } else if (cmd.name == "hold") {
+        // A long press where nothing else is: the screen's centre, for whole frames of game time.
+        if (_fingerDown) throw ScriptError(Where(cmd) + ": 'hold' needs the finger up first");
+        const glm::vec2 centre(engine::Services::ScreenWidth() * 0.5f,
+                               engine::Services::ScreenHeight() * 0.5f);
+        engine::Input::Down(FINGER, centre.x, centre.y);
+        const long frames = std::lround(cmd.a / FRAME);
+        for (long i = 0; i < frames && !_scene.quitting(); ++i) Frame();
+        engine::Input::Up(FINGER, centre.x, centre.y);
     } else if (cmd.name == "set-pref") {
         engine::PrefsStore& prefs = engine::Services::Prefs();
         if (cmd.args[1] == "int")

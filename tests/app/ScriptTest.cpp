@@ -32,6 +32,8 @@ TEST(Script, NumbersOutOfTheirCommandsRangeAreErrorsNamingTheLine) {
         {"wait 1e400", "play.txt:2: '1e400' is out of range: seconds from 0 to 86400"},
         {"wait nan", "play.txt:2: 'nan' is not a number"},
         {"wait 1.5s", "play.txt:2: '1.5s' is not a number"},
+        {"hold 86400.5", "play.txt:2: '86400.5' is out of range: seconds from 0 to 86400"},
+        {"hold -1", "play.txt:2: '-1' is out of range: seconds from 0 to 86400"},
         // Frames: a whole count of at most a day's worth.
         {"frames 1e19", "play.txt:2: '1e19' is out of range: frames from 0 to 5184000"},
         {"frames 1e300", "play.txt:2: '1e300' is out of range: frames from 0 to 5184000"},
@@ -101,6 +103,7 @@ TEST(Script, WrongWordsAreErrorsNamingTheLine) {
         {"wait 1\n# fine\nfly away\n", "play.txt:3: unknown command 'fly'"},
         {"\nframes\n", "play.txt:2: 'frames' takes 1 argument(s), got 0"},
         {"drag 1\n", "play.txt:1: 'drag' takes 2 to 3 argument(s), got 1"},
+        {"hold\n", "play.txt:1: 'hold' takes 1 argument(s), got 0"},
         {"set-pref LEVEL1 long 3\n",
          "play.txt:1: unknown value type 'long' (int, float or string)"},
         {"wait soon\n", "play.txt:1: 'soon' is not a number"},

@@ -32,6 +32,18 @@ TEST(ScriptedPlay, PlayAndBackKeepTheLevelAndTheMap) {
     std::filesystem::remove_all(data);
 }
 
+TEST(ScriptedPlay, HoldPressesTheScreensCentreForItsSecondsThenLifts) {
+    const auto data = e2e::TempDir("data");
+    // Slot 0's empty cube is in the hand: a press fires its laser.
+    const Play p = RunScript("tap bPlay\nwait 0.7\ndump\nhold 0.5\ndump\nup\n", data);
+    ASSERT_EQ(p.dumps.size(), 2u) << p.result.out;
+    EXPECT_EQ(p.dumps[1]["frame"].get<int>() - p.dumps[0]["frame"].get<int>(), 30) << "half a second of frames";
+    EXPECT_TRUE(e2e::Played(p.dumps[1], "LaserSummon")) << "the finger went down: " << p.dumps[1].dump();
+    EXPECT_EQ(p.result.exitCode, 2) << "the finger is up again after the hold";
+    EXPECT_NE(p.result.err.find("'up' needs the finger down first"), std::string::npos) << p.result.err;
+    std::filesystem::remove_all(data);
+}
+
 TEST(ScriptedPlay, StoredLevelWrittenByTheScriptChoosesTheMapOfTheNextHome) {
     const auto data = e2e::TempDir("data");
     const Play p = RunScript("set-pref LEVEL1 int 2\ntap bPlay\ntap bBack\ndump\n", data);
