@@ -124,7 +124,8 @@ nlohmann::json DumpState(engine::Scene& scene) {
 
     nlohmann::json screens = nlohmann::json::array();
     for (engine::GameObject* o : scene.AllObjects())
-        if (o->activeInHierarchy() && o->GetComponent<game::AMenu>()) screens.push_back(o->name);
+        if (const auto* menu = o->GetComponent<game::AMenu>(); menu && menu->shown())
+            screens.push_back(o->name);
     out["screens"] = screens;
     out["camera"] = nullptr;
     if (const engine::CameraRig* rig = engine::CameraRig::Find(scene))

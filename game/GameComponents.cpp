@@ -4,6 +4,7 @@
 #include "game/core/Cam.h"
 #include "game/core/DataManager.h"
 #include "game/core/Decors.h"
+#include "game/core/Egg.h"
 #include "game/core/EggManager.h"
 #include "game/core/EvolutionManager.h"
 #include "game/core/Game.h"
@@ -22,6 +23,7 @@
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
 #include "game/core/TimeBar.h"
+#include "game/core/TutoEvolution.h"
 #include "game/core/UIBubble.h"
 #include "game/framework/MVConfig.h"
 #include "game/framework/MVDataManager.h"
@@ -97,6 +99,8 @@ void RegisterGameComponents() {
     r.Register<MenuExchange>("MenuExchange");
     r.Register<EvolutionManager>("EvolutionManager");
     r.Register<EggManager>("EggManager");
+    r.Register<Egg>("Egg");
+    r.Register<TutoEvolution>("TutoEvolution");
     r.Register<TimeBar>("TimeBar");
     r.Register<SettingManager>("SettingManager");
     r.Register<NoInternetManager>("NoInternetManager");

@@ -10,5 +10,8 @@ void AMenu::Display() {
 void AMenu::Hide() {
     gameObject()->SetActive(false);
 }
+bool AMenu::shown() const {
+    return gameObject()->activeInHierarchy();
+}
 
 }  // namespace game

@@ -10,6 +10,9 @@ class AMenu : public MVBehaviour {
 public:
     virtual void Display();
     virtual void Hide();
+    // Whether the screen is up: its object is active (a manager that stays active to count
+    // answers for what it shows).
+    virtual bool shown() const;
 };
 
 }  // namespace game

@@ -311,6 +311,9 @@ void Monster::Evolve(std::function<void(Monster*)> onEvolutionComplete, float /*
             Monster* grown = engine::Instantiate(form, old->transform()->parent());
             if (!grown) return;
             grown->SetIdle();
+            // The new form stands where the old one stood, facing the same way.
+            grown->transform()->localPosition = old->transform()->localPosition;
+            grown->transform()->localRotation = old->transform()->localRotation;
             grown->transform()->localScale = glm::vec3(0.f);
             if (ColorChanger* changer = grown->GetComponent<ColorChanger>())
                 changer->ChangeColorRec(grown->monsterCustomization.color, 0, EVOLUTION_PHASE_TIME);

@@ -180,10 +180,10 @@ void BtCaptureCube::MonsterAction() {
 }
 
 void BtCaptureCube::EvolutionAction() {
-    // The evolution screen arrives with the evolution feature; until then the tap only shows it.
     Game* game = GAME.Get();
-    if (EvolutionManager* evolution = game ? game->evolutionManager.Get() : nullptr)
-        evolution->Display();
+    const Monster* m = SlotMonster();
+    if (EvolutionManager* evolution = game ? game->evolutionManager.Get() : nullptr; evolution && m)
+        evolution->DisplayEvolution(m->monsterId, BtID);
 }
 
 void BtCaptureCube::EnableBAction(bool enable) {
