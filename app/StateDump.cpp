@@ -10,6 +10,8 @@
 #include "engine/core/Scene.h"
 #include "game/core/AMenu.h"
 #include "game/core/DataManager.h"
+#include "game/core/EggManager.h"
+#include "game/core/EvolutionManager.h"
 #include "game/core/Game.h"
 #include "game/core/Map.h"
 #include "game/core/SaveWarning.h"
@@ -22,6 +24,7 @@
 #include "game/monsters/AMonsterBehaviour.h"
 #include "game/monsters/Monster.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/player/BtCaptureCube.h"
 #include "game/player/CaptureCube.h"
 #include "game/player/Character.h"
@@ -173,6 +176,23 @@ nlohmann::json DumpState(engine::Scene& scene) {
             reports.push_back({{"event", r.value("event", "")}, {"level", r.value("level", 0)},
                                {"complete", r.value("complete", false)}});
     out["reports"] = reports;
+
+    out["evolution"] = nullptr;
+    if (const auto* g = game::MVBehaviour::GAME.Get())
+        if (const game::EvolutionManager* evo = g->evolutionManager.Get(); evo && evo->shown()) {
+            const game::Monster* m = evo->shownMonster();
+            out["evolution"] = {{"monster", m ? nlohmann::json(m->monsterId) : nlohmann::json()},
+                                {"phase", evo->phase()},
+                                {"complete", evo->isEvolutionComplete()},
+                                {"scale", m ? nlohmann::json(std::round(m->transform()->localScale.x * 1e4) / 1e4)
+                                            : nlohmann::json()}};
+        }
+    out["egg"] = nullptr;
+    if (const auto* g = game::MVBehaviour::GAME.Get())
+        if (const game::EggManager* eggs = g->eggManager.Get(); eggs && eggs->state() > 0) {
+            const engine::Text* timer = eggs->timerEgg.Get();
+            out["egg"] = {{"state", eggs->state()}, {"timer", timer ? timer->text : ""}};
+        }
 
     // The player's stored switches, and whether music is sounding now (what the music switch
     // is for, and what a run after switching it off must not do).

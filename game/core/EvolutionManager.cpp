@@ -71,6 +71,17 @@ Monster* EvolutionManager::evolvingMonster() const {
     return _evolvingMonster.Get();
 }
 
+Monster* EvolutionManager::shownMonster() const {
+    if (Monster* grown = _newForm.Get()) return grown;
+    return _evolvingMonster.Get();
+}
+
+int EvolutionManager::phase() const {
+    const Monster* m = _evolvingMonster.Get();
+    if (_isEvolutionComplete || (m && m->evolutions.isEvolutionComplete)) return 2;
+    return _evolving ? 1 : 0;
+}
+
 CaptureCube* EvolutionManager::cube() const {
     return _cube.Get();
 }
@@ -94,6 +105,8 @@ void EvolutionManager::DisplayEvolution(int idMonster, int /*indexInventory*/) {
     PlaySfx("Monster" + std::to_string(idMonster));
     _isEvolutionComplete = false;
     _pressing = false;
+    _evolving = false;
+    _newForm.Reset();
     _cube.Reset();
 
     Character* character = TheCharacter();
@@ -144,8 +157,7 @@ void EvolutionManager::AimCube() {
 }
 
 void EvolutionManager::DisplayEvolutionStage(bool enable) {
-    Game* g = GAME.Get();
-    if (Map* map = g ? g->map() : nullptr) map->gameObject()->SetActive(!enable);
+    if (Game* game = GAME.Get(); game && game->map()) game->map()->gameObject()->SetActive(!enable);
     Cam* cam = CAM.Get();
     if (engine::VirtualCamera* level = cam ? cam->mvCamera.Get() : nullptr)
         level->gameObject()->SetActive(!enable);
@@ -165,6 +177,11 @@ void EvolutionManager::DisplayEvolutionStage(bool enable) {
         character->transform()->localPosition = glm::vec3(0.f);
         character->transform()->localRotation = glm::quat(1.f, 0.f, 0.f, 0.f);
     }
+    // Back home with a cube in the hand, as after every level (the stage's cube is gone). The
+    // character is off the closed stage by now, so its item change is not cut short.
+    const Game* g = GAME.Get();
+    if (MonsterInventory* panel = TeamPanel(); panel && !enable && g && g->state() == Game::States::Home)
+        panel->SelectFirstButtonAvailable();
 }
 
 void EvolutionManager::Display() {
@@ -189,11 +206,7 @@ void EvolutionManager::Hide() {
     if (engine::Transform* pivot = cameraPivot.Get()) engine::Tweens::Kill(pivot);
     Game* g = GAME.Get();
     if (MenuHome* home = g ? g->menuHome.Get() : nullptr) home->Display();
-    if (MonsterInventory* panel = TeamPanel()) {
-        panel->Display();
-        // Home is shown with a cube in the hand, as after every level.
-        if (g && g->state() == Game::States::Home) panel->SelectFirstButtonAvailable();
-    }
+    if (MonsterInventory* panel = TeamPanel()) panel->Display();
 }
 
 void EvolutionManager::InitLongPress() {
@@ -241,6 +254,7 @@ void EvolutionManager::StartEvolve() {
     ShowEvolutionFx(true);
     if (CaptureCube* c = _cube.Get()) c->ChangeLaserColor(c->evolutionMat.color);
     if (Monster* m = _evolvingMonster.Get()) {
+        _evolving = _evolving || m->evolutions.nextEvolution.Get() != nullptr;
         const engine::Ref<EvolutionManager> self(this);
         m->Evolve(
             [self](Monster* grown) {
@@ -252,7 +266,10 @@ void EvolutionManager::StartEvolve() {
 
 void EvolutionManager::StopEvolve() {
     Monster* m = _evolvingMonster.Get();
-    if (m && m->CancelEvolution()) ShowEvolutionFx(false);
+    if (m && m->CancelEvolution()) {
+        _evolving = false;
+        ShowEvolutionFx(false);
+    }
     // A monster without a next form never evolves: the press only lit the stage.
     if (m && !m->evolutions.nextEvolution.Get()) ShowEvolutionFx(false);
 }
@@ -267,6 +284,7 @@ void EvolutionManager::ShowEvolutionFx(bool enable) {
 void EvolutionManager::OnEvolutionComplete(Monster* grown) {
     _isEvolutionComplete = true;
     _pressing = false;
+    _newForm = engine::Ref<Monster>(grown);
     SetCapturing(false);
     ShowEvolutionFx(false);
     PlaySfx("EvolutionSuccess", 1.f);
@@ -282,6 +300,7 @@ void EvolutionManager::OnEvolutionComplete(Monster* grown) {
         _cube.Reset();
         if (Monster* m = form.Get()) scene()->Destroy(m->gameObject());
         _evolvingMonster.Reset();
+        _newForm.Reset();
         DisplayEvolutionStage(false);
     });
 }

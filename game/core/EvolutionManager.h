@@ -46,6 +46,10 @@ public:
     void Hide() override;
 
     Monster* evolvingMonster() const;
+    // The form on the stage: the evolving monster, then the new form once it has appeared.
+    Monster* shownMonster() const;
+    // 0 waiting for a press, 1 the first phase (lifting cancels), 2 the second (it finishes).
+    int phase() const;
     CaptureCube* cube() const;
     bool isEvolutionComplete() const { return _isEvolutionComplete; }
     // Whether a finger holds the laser on the monster now.
@@ -67,6 +71,8 @@ private:
     void OnEvolutionComplete(Monster* grown);
 
     engine::Ref<Monster> _evolvingMonster;
+    engine::Ref<Monster> _newForm;
+    bool _evolving = false;  // Evolve was called and not cancelled
     engine::Ref<CaptureCube> _cube;
     std::shared_ptr<engine::LongPressGestureRecognizer> _longPress;
     bool _isEvolutionComplete = false;

@@ -281,7 +281,8 @@ void Monster::Rage() {
 
 void Monster::Evolve(std::function<void(Monster*)> onEvolutionComplete, float /*evolutionTime*/) {
     Monster* next = evolutions.nextEvolution.Get();
-    if (!next) return;
+    // Past its first phase the new form is already growing: a second start would grow another.
+    if (!next || evolutions.isEvolutionComplete) return;
     engine::Transform* parent = transform()->parent();
     if (const engine::GameObject* fx = evolutions.fxEvolution.Get()) {
         engine::GameObject* instance = engine::Instantiate(fx, parent);

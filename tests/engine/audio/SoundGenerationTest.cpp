@@ -243,7 +243,10 @@ TEST(SoundParameters, ProvideEverySoundTheGameNamesAndEachDecodes) {
                                         "Shock",
                                         "HealPop",
                                         "FireBoom",
-                                        "Iceboom"};
+                                        "Iceboom",
+                                        "EvolutionSuccess",
+                                        "Egglosion",
+                                        "EggAlive"};
     for (int i = 0; i < 12; ++i) effects.push_back("Monster" + std::to_string(i));
     for (int i = 1; i <= 3; ++i) {
         effects.push_back("ManDefeat" + std::to_string(i));
@@ -337,6 +340,9 @@ TEST(SoundParameters, LevelSoundsLastWhatTheirMomentNeeds) {
         {"HealPop", 0.4f, 0.9f},
         {"FireBoom", 0.5f, 1.2f},
         {"Iceboom", 0.4f, 1.f},
+        {"EvolutionSuccess", 1.5f, 2.5f},
+        {"Egglosion", 1.f, 1.4f},
+        {"EggAlive", 0.8f, 1.5f},
     };
     for (const auto& c : cases) {
         const auto it = Decoded().find(c.name);
