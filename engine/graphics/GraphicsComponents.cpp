@@ -1,6 +1,7 @@
 #include "engine/graphics/GraphicsComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/graphics/Environment.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/SpriteRenderer.h"
 
@@ -8,6 +9,7 @@ namespace engine {
 
 void RegisterGraphicsComponents() {
     auto& r = ComponentRegistry::Instance();
+    r.Register<Environment>("Environment");
     r.Register<MeshRenderer>("MeshRenderer");
     r.Register<SpriteRenderer>("SpriteRenderer");
 }

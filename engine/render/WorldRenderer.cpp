@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/fx/LaserBeam.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/graphics/Environment.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/render/AnimationPose.h"
 #include "engine/render/ProceduralMeshes.h"
@@ -115,7 +116,12 @@ void WorldRenderer::Render(Scene& scene, const Camera& camera, glm::ivec2 viewpo
 
     // The light comes from above and a little behind the eye, so the faces we see are lit; it
     // follows the camera's heading but not its pitch.
-    const glm::vec3 horizon(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
+    const Environment* env = Environment::Current(scene);
+    const Color& sky = env ? env->horizonColor : camera.clearColor;
+    const glm::vec3 horizon(sky.r, sky.g, sky.b);
+    _zenith = env && env->zenithColor.a > 0.f
+                  ? glm::vec3(env->zenithColor.r, env->zenithColor.g, env->zenithColor.b)
+                  : horizon * 0.5f + glm::vec3(0.02f, 0.05f, 0.16f);
     Lights& l = _lights;
     l.eye = camera.transform()->position();
     l.forward = camera.transform()->forward();
@@ -123,11 +129,14 @@ void WorldRenderer::Render(Scene& scene, const Camera& camera, glm::ivec2 viewpo
     heading = glm::dot(heading, heading) > 1e-6f ? glm::normalize(heading) : glm::vec3(0, 0, 1);
     const glm::vec3 side = glm::cross(glm::vec3(0, 1, 0), heading);
     l.lightDir = glm::normalize(glm::vec3(0, 1, 0) - heading * 0.45f + side * 0.3f);
-    l.lightColor = glm::vec3(1.f, 0.93f, 0.82f) * 0.8f;
+    l.lightColor = env ? glm::vec3(env->lightColor.r, env->lightColor.g, env->lightColor.b) *
+                             env->lightIntensity
+                       : glm::vec3(1.f, 0.93f, 0.82f) * 0.8f;
     l.skyAmbient = glm::mix(horizon, glm::vec3(1.f), 0.45f) * 0.55f;
-    l.groundAmbient = {0.24f, 0.21f, 0.17f};
+    l.groundAmbient = env ? glm::vec3(env->groundAmbient.r, env->groundAmbient.g, env->groundAmbient.b)
+                          : glm::vec3(0.24f, 0.21f, 0.17f);
     l.fogColor = horizon;
-    l.fogRange = FOG_RANGE;
+    l.fogRange = env ? glm::vec2(env->fogStart, env->fogEnd) : FOG_RANGE;
 
     _blended.clear();
     _shadows.clear();
@@ -304,10 +313,9 @@ void WorldRenderer::DrawSky(const glm::vec3& horizon) {
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    const glm::vec3 zenith = horizon * 0.5f + glm::vec3(0.02f, 0.05f, 0.16f);
     _sky.Use();
     _sky.Set("uHorizon", horizon);
-    _sky.Set("uZenith", zenith);
+    _sky.Set("uZenith", _zenith);
     _skyTriangle.Draw();
 }
 

@@ -106,6 +106,7 @@ private:
     glm::vec3 _cameraRight{1, 0, 0}, _cameraUp{0, 1, 0};
     bool _viewMirrors = false;
     Lights _lights{};
+    glm::vec3 _zenith{0.f};  // the sky's top colour this frame
     std::vector<Blended> _blended;
     std::vector<Shadow> _shadows;
     std::vector<const ParticleSystem*> _particleSystems;
