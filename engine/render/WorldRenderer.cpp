@@ -15,6 +15,7 @@
 #include "engine/fx/LaserBeam.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/graphics/Environment.h"
+#include "engine/graphics/PartMotion.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/render/AnimationPose.h"
 #include "engine/render/ProceduralMeshes.h"
@@ -116,6 +117,9 @@ void WorldRenderer::Render(Scene& scene, const Camera& camera, glm::ivec2 viewpo
 
     // The light comes from above and a little behind the eye, so the faces we see are lit; it
     // follows the camera's heading but not its pitch.
+    _time = scene.time().time;
+    _bodyState = {};
+    _bodyTime = 0.f;
     const Environment* env = Environment::Current(scene);
     const Color& sky = env ? env->horizonColor : camera.clearColor;
     const glm::vec3 horizon(sky.r, sky.g, sky.b);
@@ -193,10 +197,17 @@ void WorldRenderer::Visit(GameObject& object, const glm::mat4& parentWorld,
                           const glm::mat4& parentPose, int shadow) {
     if (!object.activeInHierarchy()) return;
     const Transform& t = *object.transform();
-    const glm::mat4 world = parentWorld * LocalMatrix(t);
-    glm::mat4 pose = parentPose;
-
     const auto& components = object.components();
+    glm::mat4 local = LocalMatrix(t);
+    for (const auto& c : components)
+        if (const auto* part = dynamic_cast<const PartMotion*>(c.get()); part && part->enabled())
+            local = local * part->Matrix(_bodyState, _bodyTime, _time);
+    const glm::mat4 world = parentWorld * local;
+    glm::mat4 pose = parentPose;
+    // The parts below an animated body move with its state.
+    const std::string_view outerState = _bodyState;
+    const float outerTime = _bodyTime;
+
     for (const auto& c : components) {
         const auto* animator = dynamic_cast<const Animator*>(c.get());
         if (!animator || !animator->isActiveAndEnabled()) continue;
@@ -205,6 +216,8 @@ void WorldRenderer::Visit(GameObject& object, const glm::mat4& parentWorld,
         const std::string_view state = animator->currentStateName();
         const int index = controller->FindState(state);
         const float n = animator->normalizedTime();
+        _bodyState = state;
+        _bodyTime = n;
         const float seconds =
             index >= 0 ? n * controller->states[static_cast<size_t>(index)].duration : 0.f;
         AnimationPose p = AnimationPose::For(state, n, seconds);
@@ -239,6 +252,8 @@ void WorldRenderer::Visit(GameObject& object, const glm::mat4& parentWorld,
         }
     }
     for (const Transform* child : t.children()) Visit(*child->gameObject(), world, pose, shadow);
+    _bodyState = outerState;
+    _bodyTime = outerTime;
 }
 
 void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, const glm::mat4& world,

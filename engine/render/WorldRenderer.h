@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -107,6 +108,10 @@ private:
     bool _viewMirrors = false;
     Lights _lights{};
     glm::vec3 _zenith{0.f};  // the sky's top colour this frame
+    double _time = 0.0;      // game seconds, for the parts' motions
+    // The state of the animated body being walked, and its clip time.
+    std::string_view _bodyState;
+    float _bodyTime = 0.f;
     std::vector<Blended> _blended;
     std::vector<Shadow> _shadows;
     std::vector<const ParticleSystem*> _particleSystems;
