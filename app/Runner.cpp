@@ -1,6 +1,7 @@
 #include "app/Runner.h"
 
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <limits>
 
@@ -8,6 +9,7 @@
 #include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 
+#include "app/Autoplay.h"
 #include "app/BenchLevel.h"
 #include "app/FlagChecks.h"
 #include "app/Script.h"
@@ -35,6 +37,8 @@ namespace {
 constexpr double MAX_RUN_SECONDS = 86400;
 // Frame times are kept in memory: a million frames (hours of play) is plenty for a median.
 constexpr int MAX_BENCH_FRAMES = 1000000;
+// Levels the computer player may be asked for.
+constexpr int MAX_AUTOPLAY_LEVEL = 10000;
 
 void SetUpLogging(const std::string& level) {
     // Logs go to standard error so that standard output stays for machine-readable output.
@@ -84,6 +88,29 @@ void PlayWindowed(const Options& options, engine::Window& window, engine::FrameR
     if (options.benchFrames) PrintFrameTimes(frameMs, window);
 }
 
+// The computer player over the levels asked for; the table on standard output, the JSON
+// report to its file.
+int PlayAutomatically(const Options& options, engine::Scene& scene) {
+    AutoplayOptions play;
+    ParseLevels(*options.autoplay, MAX_AUTOPLAY_LEVEL, play.firstLevel, play.lastLevel);
+    play.reaction = options.autoplayReaction;
+    play.aimError = options.autoplayAimError;
+    play.tries = options.autoplayTries;
+    play.seed = options.seed.value_or(0);
+    const std::vector<LevelResult> results =
+        Autoplay(scene, play, std::cout, [] { return StopRequested(); }).Run();
+    std::cout << ReportTable(results);
+    if (options.report) {
+        std::ofstream out(*options.report);
+        out << ReportJson(results, play).dump(1) << "\n";
+        if (!out) {
+            std::cerr << "error: --report: cannot write '" << options.report->string() << "'\n";
+            return EXIT_SCRIPT;
+        }
+    }
+    return EXIT_OK;
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -113,6 +140,19 @@ int Main(int argc, char** argv) {
                    "Windowed: play N frames of a level, then print the median and 95th-percentile "
                    "frame time")
         ->check(WholeIn(1, MAX_BENCH_FRAMES));
+    cli.add_option("--autoplay", options.autoplay,
+                   "Headless: a computer player plays LEVELS (\"1-30\" or \"4\") through the "
+                   "touch input, and prints a report");
+    cli.add_option("--autoplay-reaction", options.autoplayReaction,
+                   "Seconds the computer player waits before each move (default 0.6)")
+        ->check(NumberIn(0, MAX_RUN_SECONDS));
+    cli.add_option("--autoplay-aim-error", options.autoplayAimError,
+                   "Largest aiming error of the computer player, degrees (default 2)")
+        ->check(NumberIn(0, 90));
+    cli.add_option("--autoplay-tries", options.autoplayTries,
+                   "Plays of a level before the computer player gives up (default 3)")
+        ->check(WholeIn(1, 100));
+    cli.add_option("--report", options.report, "With --autoplay: write the report as JSON to FILE");
     cli.add_flag("--check-content", options.checkContent,
                  "Load every template and scene, report what is broken, and exit");
     try {
@@ -137,6 +177,27 @@ int Main(int argc, char** argv) {
     }
     if (options.headless && (options.screenshot || options.benchFrames)) {
         std::cerr << "--screenshot and --bench-frames need the window (drop --headless)\n";
+        return EXIT_SCRIPT;
+    }
+    if (options.autoplay) {
+        int first = 0, last = 0;
+        if (!ParseLevels(*options.autoplay, MAX_AUTOPLAY_LEVEL, first, last)) {
+            std::cerr << "--autoplay: '" << *options.autoplay
+                      << "' is not a level or a range of levels (e.g. 1-30, from 1 to "
+                      << MAX_AUTOPLAY_LEVEL << ")\n";
+            return EXIT_SCRIPT;
+        }
+        if (options.script) {
+            std::cerr << "--autoplay and --script both play the game: choose one\n";
+            return EXIT_SCRIPT;
+        }
+        options.headless = true;
+    } else if (options.report) {
+        std::cerr << "--report is the autoplay's report: it needs --autoplay\n";
+        return EXIT_SCRIPT;
+    }
+    if (options.report && !CanWriteFile(*options.report)) {
+        std::cerr << "--report: cannot write '" << options.report->string() << "'\n";
         return EXIT_SCRIPT;
     }
     if (options.screenshot && !CanWriteFile(*options.screenshot)) {
@@ -213,7 +274,9 @@ int Run(const Options& options) {
         engine::Scene scene;
         try {
             assets.LoadScene("Main", scene);
-            if (options.script) {
+            if (options.autoplay) {
+                code = PlayAutomatically(options, scene);
+            } else if (options.script) {
                 ScriptRunner::Display display;
                 if (window) {
                     display.present = [&] {

@@ -21,6 +21,11 @@ struct Options {
     int width = 540, height = 1170;                // window size (--size WxH)
     std::optional<std::filesystem::path> screenshot;  // PNG of the last frame (windowed)
     std::optional<int> benchFrames;                // play this many frames and print frame times
+    std::optional<std::string> autoplay;           // levels for the computer player ("1-30")
+    float autoplayReaction = 0.6f;
+    float autoplayAimError = 2.f;
+    int autoplayTries = 3;
+    std::optional<std::filesystem::path> report;   // the autoplay's report as JSON
 };
 
 // Exit codes. A run stopped by SIGINT or SIGTERM exits 128 + the signal (app/StopRequest.h).

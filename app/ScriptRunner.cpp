@@ -4,16 +4,15 @@
 
 #include <spdlog/spdlog.h>
 
+#include "app/Finger.h"
 #include "app/StateDump.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/Collider.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Services.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/RectTransform.h"
 
 namespace app {
 namespace {
@@ -61,35 +60,15 @@ void ScriptRunner::Tap(const ScriptCommand& cmd) {
         }
     }
     if (!found) throw ScriptError(Where(cmd) + ": no shown button '" + name + "'");
-    auto* rect = found->GetComponent<engine::RectTransform>();
-    if (!rect) throw ScriptError(Where(cmd) + ": the button '" + name + "' has no screen rectangle");
-    const glm::vec2 at = rect->screenRect().center();
+    const std::optional<glm::vec2> centre = ButtonCentre(*found);
+    if (!centre) throw ScriptError(Where(cmd) + ": the button '" + name + "' has no screen rectangle");
+    const glm::vec2 at = *centre;
     spdlog::debug("script: tap {} at {:.0f} {:.0f}", name, at.x, at.y);
     engine::Input::Down(FINGER, at.x, at.y);
     Frame();
     engine::Input::Up(FINGER, at.x, at.y);
     Frame();
 }
-
-namespace {
-
-// Degrees from `from` to `to` the short way round, in (-180, 180].
-float Turn(float from, float to) {
-    float d = std::fmod(to - from, 360.f);
-    if (d > 180.f) d -= 360.f;
-    if (d <= -180.f) d += 360.f;
-    return d;
-}
-
-// Where a ray from the character should meet an object: the centre of its collider, else its
-// origin.
-glm::vec3 AimPoint(const engine::GameObject& target) {
-    if (const auto* collider = target.GetComponent<engine::Collider>())
-        return target.transform()->TransformPoint(collider->center);
-    return target.transform()->position();
-}
-
-}  // namespace
 
 void ScriptRunner::PointAt(const ScriptCommand& cmd) {
     const std::string& name = cmd.args[0];
@@ -111,26 +90,19 @@ void ScriptRunner::PointAt(const ScriptCommand& cmd) {
         Frame();
     }
     const engine::Ref<engine::GameObject> targetRef(target);
-    // The pan turns the character by 0.1 degree per pixel on a screen 2688 pixels high.
-    const float degreesPerPixel =
-        game::Player::DEGREES_PER_PIXEL / (static_cast<float>(engine::Services::ScreenHeight()) / 2688.f);
+    const float degreesPerPixel = DegreesPerPixel();
     // Degrees: well inside a monster seen across a platform, and loose enough to settle on a
     // target that walks.
     constexpr float CLOSE_ENOUGH = 0.25f;
     constexpr float MAX_STEP = 40.f;       // pixels per frame, as a quick drag
     for (int frame = 0; frame < 600; ++frame) {
-        game::Character* c = player->character();
         engine::GameObject* t = targetRef.Get();
-        if (!c || !t) throw ScriptError(Where(cmd) + ": '" + name + "' or the character went away while aiming");
-        engine::Transform* hand = c->captureCubePos.Get();
-        const glm::vec3 from = hand ? hand->position() : c->transform()->position();
-        const glm::vec3 d = AimPoint(*t) - from;
-        const float yaw = glm::degrees(std::atan2(d.x, d.z));
-        const float pitch = glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)));
-        const glm::vec3 e = c->transform()->localEulerAngles();
-        const float turnYaw = Turn(e.y, yaw), turnPitch = Turn(e.x, pitch);
-        if (std::abs(turnYaw) < CLOSE_ENOUGH && std::abs(turnPitch) < CLOSE_ENOUGH) return;
-        glm::vec2 step(turnYaw / degreesPerPixel, -turnPitch / degreesPerPixel);
+        const std::optional<AimTurn> turn = t ? TurnToward(AimPoint(*t)) : std::nullopt;
+        if (!turn) throw ScriptError(Where(cmd) + ": '" + name + "' or the character went away while aiming");
+        glm::vec2 step = turn->drag;
+        if (std::abs(step.x * degreesPerPixel) < CLOSE_ENOUGH &&
+            std::abs(step.y * degreesPerPixel) < CLOSE_ENOUGH)
+            return;
         const float length = glm::length(step);
         if (length > MAX_STEP) step *= MAX_STEP / length;
         _finger += step;
