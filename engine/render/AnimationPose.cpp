@@ -263,6 +263,32 @@ AnimationPose Bye(float n, float seconds) {
     return p;
 }
 
+AnimationPose EggIdle(float n) {
+    // Something stirs inside: the egg rocks on its round bottom, one way then the other, with a
+    // second smaller rock between, so it never looks like a pendulum.
+    const float phase = 2.f * PI * Fraction(n);
+    AnimationPose p;
+    p.rotation = Euler(2.f * std::sin(2.f * phase), 0.f, 6.f * std::sin(phase));
+    return p;
+}
+
+AnimationPose EggOpen(float n) {
+    // The shake grows in strength and speed over the whole clip (from about 3 rocks a second
+    // to 10 on the 1.2 s clip) and the egg swells as it nears the burst. The clip ends on the
+    // burst: the pieces fly off as the egg's children, so by then the pose must be back at rest,
+    // and it eases there over the last hundredths rather than jumping.
+    const float u = Clamp01(n);
+    const float strength = u * u * Ease((1.f - u) / 0.06f);
+    const float phase = 2.f * PI * (3.5f * u + 4.5f * u * u);
+    AnimationPose p;
+    p.offset.y = 0.06f * strength * std::abs(std::sin(2.f * phase));
+    p.rotation =
+        Euler(4.f * strength * std::sin(1.3f * phase), 0.f, 16.f * strength * std::sin(phase));
+    const float swell = 0.1f * Ease((u - 0.6f) / 0.35f) * Ease((1.f - u) / 0.06f);
+    p.scale = {1.f + swell, 1.f + 0.6f * swell, 1.f + swell};
+    return p;
+}
+
 }  // namespace
 
 bool AnimationPose::IsIdentity() const {
@@ -296,6 +322,8 @@ AnimationPose AnimationPose::For(std::string_view state, float n, float seconds)
     if (state == "Defeated") return Defeated(seconds);
     if (state == "Trading") return Trading(n);
     if (state == "Bye") return Bye(n, seconds);
+    if (state == "EggIdle") return EggIdle(n);
+    if (state == "EggOpen") return EggOpen(n);
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -40,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(MonstersAndTrainer, EveryState,
                          ::testing::Values("Idle", "Walk", "Attack", "Hit", "Death", "Aim", "Throw",
                                            "Capture", "Change", "Lose", "StartCap", "StartShy",
                                            "StartLaugh", "StartCool", "Invoke", "Angry", "Defeated",
-                                           "Trading", "Bye"));
+                                           "Trading", "Bye", "EggIdle", "EggOpen"));
 
 struct EndCase {
     std::string state;
@@ -185,6 +186,61 @@ TEST(AnimationPose, ByeWavesFromSideToSideUntilTheTraderIsGone) {
     EXPECT_NEAR(glm::distance(a.offset, b.offset), 0.f, 1e-5f);
     EXPECT_NEAR(glm::distance(Up(a), Up(b)), 0.f, 1e-5f);
     EXPECT_GT(Displacement(a), 0.05f);
+}
+
+// How far the egg's top is tipped off the vertical, in degrees, whichever way.
+float Tilt(const AnimationPose& p) {
+    return glm::degrees(std::acos(std::clamp(Up(p).y, -1.f, 1.f)));
+}
+
+TEST(AnimationPose, EggIdleRocksGentlyBothWaysAndLoopsWithoutASeam) {
+    float left = 0.f, right = 0.f, most = 0.f;
+    for (int i = 0; i <= 200; ++i) {
+        const float n = static_cast<float>(i) / 200.f;
+        const AnimationPose p = AnimationPose::For("EggIdle", n, n * 2.4f);
+        left = std::min(left, Up(p).x), right = std::max(right, Up(p).x);
+        most = std::max(most, Tilt(p));
+        EXPECT_NEAR(p.offset.y, 0.f, 1e-6f) << "stays on its bottom at " << n;
+    }
+    EXPECT_LT(left, -0.05f);
+    EXPECT_GT(right, 0.05f);
+    EXPECT_LT(most, 10.f);  // a stir, not the shake of the opening
+    const AnimationPose a = AnimationPose::For("EggIdle", 0.3f, 0.72f);
+    const AnimationPose b = AnimationPose::For("EggIdle", 2.3f, 5.52f);
+    EXPECT_NEAR(glm::distance(Up(a), Up(b)), 0.f, 1e-5f);
+}
+
+TEST(AnimationPose, EggOpenShakesHarderAndFasterUntilTheBurst) {
+    // The clip is cut in quarters: each shakes wider than the one before, and the last half
+    // swings from side to side more often than the first.
+    constexpr int STEPS = 1200;
+    std::array<float, 4> widest{};
+    std::array<int, 2> swings{};
+    float previous = 0.f;
+    for (int i = 1; i < STEPS; ++i) {
+        const float n = static_cast<float>(i) / STEPS;
+        const AnimationPose p = AnimationPose::For("EggOpen", n, n * 1.2f);
+        const float side = Up(p).x;
+        const size_t quarter = std::min<size_t>(3, static_cast<size_t>(n * 4.f));
+        widest[quarter] = std::max(widest[quarter], Tilt(p));
+        if (previous != 0.f && (side > 0.f) != (previous > 0.f)) ++swings[n < 0.5f ? 0 : 1];
+        previous = side;
+    }
+    for (size_t q = 1; q < widest.size(); ++q)
+        EXPECT_GT(widest[q], widest[q - 1] * 1.3f) << "quarter " << q;
+    EXPECT_GT(widest[3], 10.f);
+    EXPECT_GE(swings[0], 2);
+    EXPECT_GT(swings[1], swings[0] * 3 / 2);
+    EXPECT_GT(AnimationPose::For("EggOpen", 0.9f, 1.08f).scale.x,
+              1.05f);  // swells before it bursts
+}
+
+TEST(AnimationPose, EggOpenLeavesTheBurstPiecesUnposed) {
+    // The pieces fly off as children of the egg: from the burst on, the pose must not move them,
+    // and it reaches rest without a jump.
+    for (float n : {1.f, 1.01f, 1.5f, 4.f})
+        EXPECT_TRUE(AnimationPose::For("EggOpen", n, n * 1.2f).IsIdentity()) << n;
+    EXPECT_LT(Displacement(AnimationPose::For("EggOpen", 0.999f, 1.199f)), 0.01f);
 }
 
 TEST(AnimationPose, ShyShrinksAndSwaysBothWays) {
