@@ -119,18 +119,19 @@ TEST_F(EggWorld, HatchingBurstsTheShellAndAddsOneSlotThenTheStageCloses) {
 
     // Every piece flies away from the egg's axis.
     Run(0.3f);
-    int outward = 0;
-    const int pieces = egg->fractures->childCount();
-    for (int i = 0; i < pieces; ++i) {
+    int outward = 0, pieces = 0;
+    for (int i = 0; i < egg->fractures->childCount(); ++i) {
         const engine::Transform* piece = egg->fractures->GetChild(i);
         const auto* body = piece->gameObject()->GetComponent<engine::Rigidbody>();
-        ASSERT_NE(body, nullptr);
+        if (!body) continue;  // an effect that bursts with the shell
+        ++pieces;
         glm::vec3 away = piece->position() - centre;
         away.y = 0.f;
         glm::vec3 v = body->velocity();
         v.y = 0.f;
         if (glm::dot(away, v) > 0.f && glm::length(v) > 0.5f) ++outward;
     }
+    ASSERT_GE(pieces, 8) << "a shell of pieces";
     EXPECT_GE(outward, pieces * 3 / 4) << "of " << pieces << " pieces";
 
     Run(3.f);
