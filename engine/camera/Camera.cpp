@@ -145,7 +145,8 @@ void Camera::Place(VirtualCamera* winner, float dt) {
     }
     if (winner != _current.Get()) {
         const CameraBlend blend = winner->overrideBlend ? winner->blendIn : defaultBlend;
-        if (!_placed || blend.IsCut()) {
+        const VirtualCamera* leaving = _current.Get();
+        if (!_placed || blend.IsCut() || (leaving && leaving->cutOnExit)) {
             _blending = false;
             _fromCamera.Reset();
         } else {

@@ -24,6 +24,7 @@ void VirtualCamera::Fields(FieldVisitor& v) {
     v("fieldOfView", fieldOfView);
     v("overrideBlend", overrideBlend);
     v("blendIn", blendIn);
+    v("cutOnExit", cutOnExit);
 }
 
 void VirtualCamera::OnEnable() {

@@ -50,6 +50,9 @@ public:
     // cut into a one-frame transition shot, a slow move into a cinematic).
     bool overrideBlend = false;
     CameraBlend blendIn;
+    // When set, the view leaves this camera with a cut whatever the next one asks: a stage
+    // that closes gives the level back at once instead of swinging across the world.
+    bool cutOnExit = false;
 
     void Fields(FieldVisitor& v) override;
     void OnEnable() override;

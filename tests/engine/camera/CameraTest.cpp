@@ -414,6 +414,20 @@ TEST_F(CameraBlendScene, AOneFrameShotCutInThenBlendsBackFromWhereItWas) {
     EXPECT_EQ(Eye(cam), glm::vec3(0, 0, 0));
 }
 
+TEST_F(CameraBlendScene, LeavingACameraThatCutsOnExitIsACutOnlyOnTheWayOut) {
+    cam->defaultBlend = {CameraBlendStyle::Linear, 1.f};
+    to->cutOnExit = true;
+    scene.Tick(FRAME);
+    EXPECT_TRUE(cam->blending()) << "entering it still blends";
+    Run(1.f);
+    ASSERT_EQ(Eye(cam), glm::vec3(10, 0, 0));
+    to->gameObject()->SetActive(false);
+    scene.Tick(FRAME);
+    EXPECT_EQ(cam->liveVirtualCamera(), from);
+    EXPECT_FALSE(cam->blending());
+    EXPECT_EQ(Eye(cam), glm::vec3(0, 0, 0)) << "the view is given back at once";
+}
+
 TEST_F(CameraBlendScene, SwitchingMidBlendStartsTheNextBlendFromThePoseOnScreen) {
     cam->defaultBlend = {CameraBlendStyle::Linear, 1.f};
     scene.Tick(FRAME);
