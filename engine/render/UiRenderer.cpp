@@ -162,6 +162,23 @@ void UiRenderer::RenderScreen(Scene& scene, glm::ivec2 viewport) {
 
 void UiRenderer::DrawTree(const GameObject& object) {
     if (!object.activeInHierarchy()) return;
+    const glm::mat3 outerTurn = _turn;
+    const bool outerTurned = _turned;
+    if (const auto* rt = object.GetComponent<RectTransform>()) {
+        const glm::quat q = object.transform()->localRotation;
+        const float angle = 2.f * std::atan2(q.z, q.w);  // about z: the screen's plane
+        if (std::abs(angle) > 1e-5f) {
+            const Rect r = rt->screenRect();
+            const glm::vec2 pivot = r.min + r.size * rt->pivot;
+            const float c = std::cos(angle), s = std::sin(angle);
+            // Column-major: about `pivot`, counter-clockwise for a positive angle (y up).
+            const glm::mat3 about(glm::vec3(c, s, 0.f), glm::vec3(-s, c, 0.f),
+                                  glm::vec3(pivot.x - c * pivot.x + s * pivot.y,
+                                            pivot.y - s * pivot.x - c * pivot.y, 1.f));
+            _turn = outerTurn * about;
+            _turned = true;
+        }
+    }
     const std::vector<const Outline*> outlines = OutlinesOf(object);
     for (const AGraphic* g : object.GetComponents<AGraphic>()) {
         if (!g->enabled()) continue;
@@ -185,6 +202,8 @@ void UiRenderer::DrawTree(const GameObject& object) {
             DrawText(*text, {0.f, 0.f}, color);
     }
     for (const Transform* child : object.transform()->children()) DrawTree(*child->gameObject());
+    _turn = outerTurn;
+    _turned = outerTurned;
 }
 
 void UiRenderer::DrawImage(const Image& image, glm::vec2 shift, const Color& color) {
@@ -273,7 +292,9 @@ void UiRenderer::Use(const gl::Texture* texture) {
 }
 
 void UiRenderer::Push(glm::vec2 position, glm::vec2 uv, const Color& color, const RoundedBox& box) {
+    // The rounded shape is measured before the turn: it turns with the corners.
     const glm::vec2 local = position - box.center;
+    if (_turned) position = glm::vec2(_turn * glm::vec3(position, 1.f));
     const float v[FLOATS_PER_VERTEX] = {position.x, position.y, uv.x,      uv.y,    color.r,
                                         color.g,    color.b,    color.a,   local.x, local.y,
                                         box.half.x, box.half.y, box.radius};

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
@@ -71,6 +72,10 @@ private:
     std::vector<float> _vertices;
     glm::mat4 _matrix{1.f};
     bool _snapToPixels = false;  // screen canvases: glyphs on whole pixels stay crisp
+    // The turn of the widgets being drawn: each widget turned about z turns about its pivot,
+    // children with it. Layout never turns; the corners are turned as they are pushed.
+    glm::mat3 _turn{1.f};
+    bool _turned = false;
 };
 
 }  // namespace engine

@@ -70,6 +70,31 @@ TEST(Window, HomeAndLevelArePicturesOfTheirOwn) {
     EXPECT_GT(a.DifferenceFrom(b), 0.05) << "home and level look alike";
 }
 
+TEST(Window, AReadyEggWobblesOnTheHomeScreen) {
+    const auto dir = e2e::TempDir("window");
+    const auto setup = WriteScript(dir, "set-pref hasEgg1 int 2\nquit\n");
+    ASSERT_EQ(e2e::Run({"--headless", "--data-dir", (dir / "data").string(), "--script",
+                        setup.string()}).exitCode, 0);
+    const auto a = dir / "a.png", b = dir / "b.png";
+    // A quarter of a second apart: half a swing of the egg picture.
+    const auto script = WriteScript(dir, "wait 1\nscreenshot " + a.string() + "\nwait 0.25\nscreenshot " +
+                                             b.string() + "\nquit\n");
+    const e2e::Result r = e2e::Run({"--data-dir", (dir / "data").string(), "--script", script.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Picture p = Picture::Load(a), q = Picture::Load(b);
+    ASSERT_EQ(p.width, 540) << r.err;
+    // The egg button's corner of the screen (top left): its picture turns.
+    size_t differing = 0;
+    for (int y = 25; y < 125; ++y)
+        for (int x = 20; x < 120; ++x) {
+            const size_t i = (static_cast<size_t>(y) * 540 + static_cast<size_t>(x)) * 3;
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d += std::abs(int(p.rgb[i + c]) - int(q.rgb[i + c]));
+            if (d > 60) ++differing;
+        }
+    EXPECT_GT(differing, 150u) << "the egg picture stands still";
+}
+
 TEST(Window, SizeFlagSetsTheWindowAndThePicture) {
     const auto dir = e2e::TempDir("window");
     const auto shot = dir / "small.png";
