@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/Finger.h"
+#include "app/StateDump.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -15,6 +16,8 @@
 #include "engine/platform/Services.h"
 #include "engine/ui/Button.h"
 #include "game/core/DataManager.h"
+#include "game/core/EggManager.h"
+#include "game/core/EvolutionManager.h"
 #include "game/core/Game.h"
 #include "game/core/Map.h"
 #include "game/core/ResourcesManager.h"
@@ -186,8 +189,16 @@ void Autoplay::PlanAim(engine::GameObject* target, float hold) {
     _next = Step::Aim;
 }
 
+void Autoplay::PlanPress(float seconds) {
+    _hold = seconds;
+    _timer = MENU_DELAY;
+    _step = Step::React;
+    _next = Step::Press;
+}
+
 void Autoplay::TapNow() {
     engine::Button* b = _tapTarget.Get();
+    if (b) spdlog::debug("autoplay {:.2f}: tap {}", _scene.time().time, b->gameObject()->transform()->Path());
     const std::optional<glm::vec2> at = b ? ButtonCentre(*b) : std::nullopt;
     _step = Step::Decide;
     if (!at) return;
@@ -206,6 +217,7 @@ void Autoplay::AimStep() {
         turn = TurnToward(AimPoint(*target));
     }
     const auto lift = [this] {
+        spdlog::debug("autoplay {:.2f}: lift", _scene.time().time);
         engine::Input::Up(FINGER, _finger.x, _finger.y);
         _fingerDown = false;
         _step = Step::Decide;
@@ -269,18 +281,35 @@ void Autoplay::Act() {
             if (_timer > 0.f) return;
             if (_next == Step::Tap) {
                 TapNow();
+            } else if (_next == Step::Press) {
+                _finger = {engine::Services::ScreenWidth() * 0.5f,
+                           engine::Services::ScreenHeight() * 0.5f};
+                engine::Input::Down(FINGER, _finger.x, _finger.y);
+                _fingerDown = true;
+                _timer = _hold;
+                _step = Step::Press;
             } else {
                 _finger = {engine::Services::ScreenWidth() * 0.5f,
                            engine::Services::ScreenHeight() * 0.5f};
                 engine::Input::Down(FINGER, _finger.x, _finger.y);
                 _fingerDown = true;
                 _aimFrames = 0;
+                if (engine::GameObject* t = _aimTarget.Get())
+                    spdlog::debug("autoplay {:.2f}: aim at {}{}", _scene.time().time, t->transform()->Path(),
+                                  _hold > 0.f ? " with the laser" : "");
                 _step = Step::Aim;
             }
             return;
         case Step::Aim:
         case Step::Hold:
             AimStep();
+            return;
+        case Step::Press:
+            _timer -= FRAME;
+            if (_timer > 0.f) return;
+            engine::Input::Up(FINGER, _finger.x, _finger.y);
+            _fingerDown = false;
+            _step = Step::Decide;
             return;
         default:
             break;
@@ -305,7 +334,27 @@ void Autoplay::Act() {
 }
 
 void Autoplay::OnHome() {
+    // The evolution stage: the finger held down until the new form has appeared.
+    game::Game* g = MVBehaviour::GAME.Get();
+    if (const game::EvolutionManager* evo = g ? g->evolutionManager.Get() : nullptr;
+        evo && evo->shown()) {
+        if (!evo->isEvolutionComplete() && evo->cube())
+            PlanPress(game::Monster::Evolution::EVOLUTION_TIME + 0.3f);
+        return;
+    }
+    if (const game::EggManager* eggs = g ? g->eggManager.Get() : nullptr; eggs && eggs->shown())
+        return;
     if (!_inLevel) BeginLevel();
+    // Every team monster with a next form evolves first: a free step up for the team.
+    if (game::MonsterInventory* team = Team())
+        for (game::BtCaptureCube* bt : team->SlotButtons()) {
+            const game::Monster* m = team->SlotMonster(bt->BtID);
+            if (m && m->evolutions.nextEvolution.Get())
+                if (engine::Button* b = SlotButton(bt->BtID)) {
+                    PlanTap(b, true);
+                    return;
+                }
+        }
     if (engine::Button* accept = FindButton("bExchange")) {
         PlanTap(accept, true);
         return;
@@ -316,8 +365,8 @@ void Autoplay::OnHome() {
 void Autoplay::OnPlaying() {
     if (_scene.time().time - _playStart > _options.levelTimeout) {
         // Stuck: the level counts as lost, and the back button ends it.
-        spdlog::warn("autoplay: level {} timed out after {:.0f} s of play", _current.level,
-                     _options.levelTimeout);
+        spdlog::warn("autoplay: level {} timed out after {:.0f} s of play; the game stood at {}",
+                     _current.level, _options.levelTimeout, DumpState(_scene).dump());
         _current.seconds += _scene.time().time - _playStart;
         _playStart = _scene.time().time;
         if (engine::Button* back = FindButton("bBack")) PlanTap(back, true);

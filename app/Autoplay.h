@@ -5,7 +5,9 @@
 // play, next and retry, take a short fixed pause) and an aiming error on every
 // aim, drawn from its own seeded random source, so the same seed plays the same game.
 //
-// Its plan, in order: recall an ally whose health is low; capture an enemy that can be tamed
+// At home it first evolves every team monster that has a next form (the slot opens the evolution
+// stage, where the finger is held down until the new form appears). In play its plan, in order:
+// recall an ally whose health is low; capture an enemy that can be tamed
 // while a team slot is free (the laser held on it); throw the strongest healthy team monster
 // that is not out at the nearest enemy of the step. A lost level is played again up to `tries`
 // times in all; a level still lost after that ends the run. Trade offers are accepted.
@@ -68,7 +70,7 @@ public:
     std::vector<LevelResult> Run();
 
 private:
-    enum class Step { Decide, React, Tap, Aim, Hold };
+    enum class Step { Decide, React, Tap, Aim, Hold, Press };
 
     void Frame();
     void Act();
@@ -82,6 +84,8 @@ private:
     void PlanTap(engine::Button* button, bool menu = false);
     // Schedules an aim at `target` (a throw on release, or the laser held for `hold` seconds).
     void PlanAim(engine::GameObject* target, float hold);
+    // Schedules a long press at the screen's centre, held for `seconds`.
+    void PlanPress(float seconds);
     void TapNow();
     void AimStep();
     bool Shown(const std::string& name) const;

@@ -28,15 +28,29 @@ void NavMeshSurface::Start() {
     if (buildOnStart) BuildNavMesh();
 }
 
+void NavMeshSurface::OnEnable() {
+    if (!_ownedWhenDisabled) return;
+    _ownedWhenDisabled = false;
+    if (!NavWorld::Of(*scene()).owner()) BuildNavMesh();
+}
+
 void NavMeshSurface::OnDisable() {
     NavWorld& world = NavWorld::Of(*scene());
-    if (world.owner() == this) world.SetMesh(nullptr, nullptr);
+    _ownedWhenDisabled = world.owner() == this;
+    if (_ownedWhenDisabled) world.SetMesh(nullptr, nullptr);
 }
 
 bool NavMeshSurface::BuildNavMesh() {
     std::vector<glm::vec3> triangles;
-    for (Collider* c : gameObject()->GetComponentsInChildren<Collider>())
-        if (c->walkable && c->enabled()) c->AppendTriangles(triangles);
+    // Colliders switched on up to this object: while this object is being shown again, its
+    // children are not active yet, though they are about to be.
+    const auto shown = [this](const GameObject* o) {
+        for (; o && o != gameObject(); o = o->transform()->parent() ? o->transform()->parent()->gameObject() : nullptr)
+            if (!o->activeSelf()) return false;
+        return true;
+    };
+    for (Collider* c : gameObject()->GetComponentsInChildren<Collider>(true))
+        if (c->walkable && c->enabled() && shown(c->gameObject())) c->AppendTriangles(triangles);
     const auto started = std::chrono::steady_clock::now();
     NavMeshBuildResult result = engine::BuildNavMesh(triangles, settings);
     if (!result.mesh) {

@@ -252,6 +252,40 @@ TEST_F(Navigation, ANewSurfaceReplacesTheMeshAndRemovingItLeavesNone) {
     EXPECT_FALSE(NavMesh::exists());
 }
 
+TEST_F(Navigation, ASurfaceHiddenAndShownAgainBuildsItsMeshAgainAndItsAgentsWalk) {
+    Platform(-10, 10, 0);
+    Build();
+    NavMeshAgent* agent = Agent({0, 0, 0});
+    agent->transform()->SetParent(level->transform());
+    scene.Tick(1.f / 60);
+    ASSERT_TRUE(agent->isOnNavMesh());
+    level->SetActive(false);
+    EXPECT_FALSE(NavMesh::exists()) << "hidden, it leaves no mesh";
+    level->SetActive(true);
+    glm::vec3 found;
+    EXPECT_TRUE(NavMesh::SamplePosition({5, 0, 0}, 1, found)) << "shown again, it walks again";
+    scene.Tick(1.f / 60);
+    EXPECT_TRUE(agent->isOnNavMesh());
+    agent->SetDestination({8, 0, 0});
+    Run(4.f);
+    EXPECT_NEAR(agent->transform()->position().x, 8.f, 0.6f);
+
+    // Another surface took over meanwhile: shown again, the old one leaves it alone.
+    level->SetActive(false);
+    GameObject* other = scene.CreateGameObject("other");
+    GameObject* p = scene.CreateGameObject("far platform", other->transform());
+    p->transform()->localPosition = {100, -0.5f, 0};
+    auto* box = p->AddComponent<BoxCollider>();
+    box->size = {10, 1, 10};
+    box->walkable = true;
+    auto* second = other->AddComponent<NavMeshSurface>();
+    second->buildOnStart = false;
+    ASSERT_TRUE(second->BuildNavMesh());
+    level->SetActive(true);
+    EXPECT_TRUE(NavMesh::SamplePosition({100, 0, 0}, 1, found));
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, 1, found));
+}
+
 TEST_F(Navigation, AFullCrowdTurnsTheNextAgentAwayUntilAPlaceIsFree) {
     Platform(-45, 45, 0);
     Build();

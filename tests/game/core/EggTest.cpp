@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Transform.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -137,6 +138,7 @@ TEST_F(EggWorld, HatchingBurstsTheShellAndAddsOneSlotThenTheStageCloses) {
     Run(3.f);
     EXPECT_FALSE(eggs()->shown());
     EXPECT_TRUE(game()->map()->gameObject()->activeSelf());
+    EXPECT_TRUE(engine::NavMesh::exists()) << "the level shown again can be walked again";
     EXPECT_EQ(inventory()->slotCount(), 2) << "one burst, one slot";
     EXPECT_EQ(eggs()->eggMonster(), nullptr) << "the egg is gone with its stage";
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/input/GestureSystem.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/Cam.h"
@@ -90,6 +91,7 @@ TEST_F(EvolutionWorld, ACompletedEvolutionClosesTheStageAndRestoresEverything) {
     Run(4.1f);
     EXPECT_FALSE(screen()->shown());
     EXPECT_TRUE(game()->map()->gameObject()->activeSelf());
+    EXPECT_TRUE(engine::NavMesh::exists()) << "the level shown again can be walked again";
     EXPECT_TRUE(levelCamera()->activeSelf());
     EXPECT_TRUE(game()->menuHome->shown());
     EXPECT_TRUE(inventory()->shown());
