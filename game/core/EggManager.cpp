@@ -17,6 +17,7 @@
 #include "game/core/Map.h"
 #include "game/core/MenuHome.h"
 #include "game/core/ResourcesManager.h"
+#include "game/core/StagePivot.h"
 #include "game/player/MonsterInventory.h"
 #include "game/player/Player.h"
 
@@ -147,13 +148,7 @@ void EggManager::Display() {
     if (MonsterInventory* panel = TeamPanel()) panel->Hide();
     engine::Transform* pivot = cameraPivot.Get();
     if (!pivot) return;
-    pivot->SetPosition(glm::vec3(0.f));
-    pivot->SetRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
-    engine::Tweens::Kill(pivot);
-    engine::Tweens::RotateAround(pivot, glm::vec3(0, 1, 0), 360.f, TURN_TIME,
-                                 engine::AxisSpace::World)
-        .SetEase(engine::Ease::Linear)
-        .SetLoops(-1);
+    TurnStagePivot(pivot, TURN_TIME);
     const engine::Ref<engine::Transform> turning(pivot);
     InvokeCallback(TURN_DURATION, [turning] {
         if (engine::Transform* t = turning.Get()) engine::Tweens::Kill(t);

@@ -21,6 +21,7 @@
 #include "game/core/Map.h"
 #include "game/core/MenuHome.h"
 #include "game/core/ResourcesManager.h"
+#include "game/core/StagePivot.h"
 #include "game/core/TutoEvolution.h"
 #include "game/framework/Sfx.h"
 #include "game/monsters/Monster.h"
@@ -189,15 +190,7 @@ void EvolutionManager::Display() {
     if (TutoEvolution* hint = tutoEvolution.Get()) hint->Display();
     if (MonsterInventory* panel = TeamPanel()) panel->Hide();
     AMenu::Display();
-    if (engine::Transform* pivot = cameraPivot.Get()) {
-        pivot->SetPosition(glm::vec3(0.f));
-        pivot->SetRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
-        engine::Tweens::Kill(pivot);
-        engine::Tweens::RotateAround(pivot, glm::vec3(0, 1, 0), 360.f, TURN_TIME,
-                                     engine::AxisSpace::World)
-            .SetEase(engine::Ease::Linear)
-            .SetLoops(-1);
-    }
+    TurnStagePivot(cameraPivot.Get(), TURN_TIME);
 }
 
 void EvolutionManager::Hide() {

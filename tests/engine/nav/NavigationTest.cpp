@@ -47,6 +47,19 @@ protected:
         EXPECT_TRUE(surface->BuildNavMesh());
         return surface;
     }
+    // A second level, far away, with its own mesh built: it takes the scene's mesh over.
+    GameObject* FarSurface() {
+        GameObject* other = scene.CreateGameObject("other");
+        GameObject* p = scene.CreateGameObject("far platform", other->transform());
+        p->transform()->localPosition = {100, -0.5f, 0};
+        auto* box = p->AddComponent<BoxCollider>();
+        box->size = {10, 1, 10};
+        box->walkable = true;
+        auto* surface = other->AddComponent<NavMeshSurface>();
+        surface->buildOnStart = false;
+        EXPECT_TRUE(surface->BuildNavMesh());
+        return other;
+    }
     NavMeshAgent* Agent(glm::vec3 at) {
         GameObject* o = scene.CreateGameObject("agent");
         o->transform()->localPosition = at;
@@ -233,15 +246,7 @@ TEST_F(Navigation, ANewSurfaceReplacesTheMeshAndRemovingItLeavesNone) {
     NavMeshSurface* first = Build();
     NavMeshAgent* agent = Agent({0, 0, 0});
     scene.Tick(1.f / 60);
-    GameObject* other = scene.CreateGameObject("other");
-    GameObject* p = scene.CreateGameObject("far platform", other->transform());
-    p->transform()->localPosition = {100, -0.5f, 0};
-    auto* box = p->AddComponent<BoxCollider>();
-    box->size = {10, 1, 10};
-    box->walkable = true;
-    auto* second = other->AddComponent<NavMeshSurface>();
-    second->buildOnStart = false;
-    ASSERT_TRUE(second->BuildNavMesh());
+    GameObject* other = FarSurface();
     glm::vec3 found;
     EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, 1, found)) << "the old mesh is gone";
     EXPECT_TRUE(NavMesh::SamplePosition({100, 0, 0}, 1, found));
@@ -272,15 +277,7 @@ TEST_F(Navigation, ASurfaceHiddenAndShownAgainBuildsItsMeshAgainAndItsAgentsWalk
 
     // Another surface took over meanwhile: shown again, the old one leaves it alone.
     level->SetActive(false);
-    GameObject* other = scene.CreateGameObject("other");
-    GameObject* p = scene.CreateGameObject("far platform", other->transform());
-    p->transform()->localPosition = {100, -0.5f, 0};
-    auto* box = p->AddComponent<BoxCollider>();
-    box->size = {10, 1, 10};
-    box->walkable = true;
-    auto* second = other->AddComponent<NavMeshSurface>();
-    second->buildOnStart = false;
-    ASSERT_TRUE(second->BuildNavMesh());
+    GameObject* other = FarSurface();
     level->SetActive(true);
     EXPECT_TRUE(NavMesh::SamplePosition({100, 0, 0}, 1, found));
     EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, 1, found));
