@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Edit("Maps/Map0.json", "\"id\": 0", "\"id\": 999"),
                       {"Resources/Maps/Map0.json: /children/0/children/0/children/1/components/0/"
                        "id: the placeholder's id 999 names no monster: the catalogue holds "
-                       "monsters 0 to 5"}},
+                       "monsters 0 to 8"}},
         BrokenContent{"escaping_sprite",
                       Edit("Monsters/Monster0.json", "\"Sprites/Monster0\"",
                            "\"../../../../../../etc/passwd\""),
@@ -132,10 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {MONSTER + "monsterId: monsterId 3 differs from the file's number"}},
         BrokenContent{"numbered_after_a_gap",
                       [](const fs::path& root) {
-                          fs::rename(root / "Resources/Monsters/Monster5.json",
-                                     root / "Resources/Monsters/Monster7.json");
+                          fs::remove(root / "Resources/Monsters/Monster5.json");
                       },
-                      {"Resources/Monsters/Monster7.json: numbered after a gap: there is no "
+                      {"Resources/Monsters/Monster6.json: numbered after a gap: there is no "
                        "'Monsters/Monster5'"}},
         BrokenContent{"tree_past_the_depth_limit",
                       Edit("Monsters/Monster0.json", "\"children\": [",
