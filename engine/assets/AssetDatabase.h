@@ -51,11 +51,11 @@ public:
     static constexpr int MAX_JSON_DEPTH = 256;
     // The keys an object tree node may have; those of a nested template's patch (overrides);
     // those of a component entry besides its declared fields.
-    static constexpr std::string_view NODE_KEYS[] = {"name",     "active",   "layer",      "position",
-                                                     "rotation", "scale",    "components", "children",
-                                                     "template", "overrides"};
-    static constexpr std::string_view PATCH_KEYS[] = {"name",     "active", "layer",      "position",
-                                                      "rotation", "scale",  "components", "children"};
+    static constexpr std::string_view NODE_KEYS[] = {
+        "name",  "active",     "layer",    "position", "rotation",
+        "scale", "components", "children", "template", "overrides"};
+    static constexpr std::string_view PATCH_KEYS[] = {
+        "name", "active", "layer", "position", "rotation", "scale", "components", "children"};
     static constexpr std::string_view COMPONENT_KEYS[] = {"type", "enabled"};
 
     explicit AssetDatabase(std::filesystem::path contentRoot);

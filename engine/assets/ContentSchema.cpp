@@ -71,12 +71,14 @@ json NodeProperty(std::string_view key) {
     if (key == "children") return ArrayOf(DefRef("node"));
     if (key == "template")
         return {{"type", "string"},
-                {"description", "the asset path of the template this object is a copy of "
-                                "(Common/HpBar for Resources/Common/HpBar.json)"}};
+                {"description",
+                 "the asset path of the template this object is a copy of "
+                 "(Common/HpBar for Resources/Common/HpBar.json)"}};
     if (key == "overrides")
         return {{"type", "object"},
-                {"description", "changes to objects inside the template, keyed by their path in "
-                                "it (Body/Top)"},
+                {"description",
+                 "changes to objects inside the template, keyed by their path in "
+                 "it (Body/Top)"},
                 {"additionalProperties", DefRef("patch")}};
     // A key the loader reads that this file does not know: the schema would refuse content
     // that loads.
@@ -87,8 +89,8 @@ json NodeProperty(std::string_view key) {
 json ObjectOf(std::span<const std::string_view> keys) {
     json properties = json::object();
     for (std::string_view key : keys) properties[std::string(key)] = NodeProperty(key);
-    return {{"type", "object"}, {"properties", std::move(properties)},
-            {"additionalProperties", false}};
+    return {
+        {"type", "object"}, {"properties", std::move(properties)}, {"additionalProperties", false}};
 }
 
 }  // namespace
@@ -151,8 +153,8 @@ json ContentSchema(const ComponentRegistry& registry) {
                                    "\" has the name of a part of the content schema");
         defs[name] = ComponentSchema(*registry.Find(name));
         names.push_back(name);
-        choices.push_back({{"if", {{"properties", {{"type", {{"const", name}}}}}}},
-                           {"then", DefRef(name)}});
+        choices.push_back(
+            {{"if", {{"properties", {{"type", {{"const", name}}}}}}}, {"then", DefRef(name)}});
     }
     // Chosen by "type" (if/then rather than oneOf), so that an editor names the one field that is
     // wrong instead of saying that the entry fits no type, and completes "type" from the names.
@@ -185,10 +187,8 @@ json NumberSchema(bool singlePrecision) {
 }
 
 json FloatsSchema(size_t n, size_t minimum) {
-    return {{"type", "array"},
-            {"items", NumberSchema(true)},
-            {"minItems", minimum},
-            {"maxItems", n}};
+    return {
+        {"type", "array"}, {"items", NumberSchema(true)}, {"minItems", minimum}, {"maxItems", n}};
 }
 
 json ColorSchema() {
@@ -214,8 +214,9 @@ json RefSchema() {
                {"properties",
                 {{"ref",
                   {{"type", "string"},
-                   {"description", "the path of an object of the same file from its root "
-                                   "(Body/Top); in a scene, from a root object's name"}}}}},
+                   {"description",
+                    "the path of an object of the same file from its root "
+                    "(Body/Top); in a scene, from a root object's name"}}}}},
                {"required", json::array({"ref"})},
                {"additionalProperties", false}}}}};
 }
