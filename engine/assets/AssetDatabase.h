@@ -10,7 +10,8 @@
 // "Fill": <patch>, ... } }. Its own keys and each patch (keyed by a path inside the nested
 // template) may rename, move or (de)activate, set fields of components already there (matched by
 // type), add components and append children.
-// Field values: see FieldVisitor.h. {"ref": "Body/Top"} points at an object of the same file by
+// ContentSchema.h describes this format as a JSON Schema, for editors. Field values: see
+// FieldVisitor.h. {"ref": "Body/Top"} points at an object of the same file by
 // path from the file's root; {"asset": "Monsters/Monster4"} at another template, resolved lazily.
 // Scene files: { "objects": [ <node>, ... ] }, refs starting with a root's name.
 // JSON files whose name has a second extension (Hero.controller.json) are not templates but text
