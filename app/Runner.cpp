@@ -17,6 +17,7 @@
 #include "app/StopRequest.h"
 #include "engine/setup/EngineComponents.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ContentSchema.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/input/TouchInput.h"
@@ -155,6 +156,8 @@ int Main(int argc, char** argv) {
     cli.add_option("--report", options.report, "With --autoplay: write the report as JSON to FILE");
     cli.add_flag("--check-content", options.checkContent,
                  "Load every template and scene, report what is broken, and exit");
+    cli.add_flag("--schema", options.schema,
+                 "Print the JSON Schema of the content files (templates and scenes), and exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -214,6 +217,11 @@ int Run(const Options& options) {
     SetUpLogging(options.logLevel);
     engine::RegisterEngineComponents();
     game::RegisterGameComponents();
+    if (options.schema) {
+        // Standard output holds the schema alone: the build writes it to a file for editors.
+        std::cout << engine::ContentSchema(engine::ComponentRegistry::Instance()).dump(2) << "\n";
+        return EXIT_OK;
+    }
 
     engine::AssetDatabase assets(options.assets);
     // Content rendered at build time (the synthesised sounds) lives in the build folder.

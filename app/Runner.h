@@ -17,6 +17,7 @@ struct Options {
     std::filesystem::path assets;  // content root (holds Resources/ and Scenes/)
     std::string logLevel = "info";
     bool checkContent = false;
+    bool schema = false;  // print the content format's JSON Schema and exit
     std::optional<std::filesystem::path> script;  // scripted play
     int width = 540, height = 1170;                // window size (--size WxH)
     std::optional<std::filesystem::path> screenshot;  // PNG of the last frame (windowed)

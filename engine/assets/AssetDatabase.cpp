@@ -24,14 +24,6 @@ uint64_t Key(ObjectId id) {
     return (uint64_t(id.index) << 32) | id.generation;
 }
 
-constexpr std::string_view NODE_KEYS[] = {"name",     "active",   "layer",      "position",
-                                          "rotation", "scale",    "components", "children",
-                                          "template", "overrides"};
-constexpr std::string_view PATCH_KEYS[] = {"name",     "active", "layer",      "position",
-                                           "rotation", "scale",  "components", "children"};
-// Keys of a component entry that are not declared fields.
-constexpr std::string_view COMPONENT_KEYS[] = {"type", "enabled"};
-
 std::string Stem(std::string_view path) {
     const size_t slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -166,7 +158,7 @@ public:
                           int depth) {
         Point(pointer);
         if (!node.is_object()) _ctx.Fail("expected an object tree node, got " + JsonKind(node));
-        CheckKeys(node, NODE_KEYS);
+        CheckKeys(node, AssetDatabase::NODE_KEYS);
         if (depth > AssetDatabase::MAX_TREE_DEPTH) _ctx.Fail(TooDeep());
         GameObject* object;
         if (node.contains("template")) {
@@ -193,7 +185,7 @@ public:
                     p.push_back(path);
                     Point(p);
                     if (!patch.is_object()) _ctx.Fail("expected an object, got " + JsonKind(patch));
-                    CheckKeys(patch, PATCH_KEYS);
+                    CheckKeys(patch, AssetDatabase::PATCH_KEYS);
                     Transform* target = object->transform()->Find(path);
                     if (!target)
                         _ctx.Fail("the template '" + t.get<std::string>() + "' has no object at '" +
@@ -237,7 +229,7 @@ public:
             Point(c.pointer);
             FieldCollector fields;
             c.component->Fields(fields);
-            LoadFields(fields.entries, *c.json, _ctx, COMPONENT_KEYS);
+            LoadFields(fields.entries, *c.json, _ctx, AssetDatabase::COMPONENT_KEYS);
             if (c.json->contains("enabled")) {
                 Point(c.pointer, "enabled");
                 bool enabled = true;

@@ -10,7 +10,8 @@
 // "Fill": <patch>, ... } }. Its own keys and each patch (keyed by a path inside the nested
 // template) may rename, move or (de)activate, set fields of components already there (matched by
 // type), add components and append children.
-// Field values: see FieldVisitor.h. {"ref": "Body/Top"} points at an object of the same file by
+// ContentSchema.h describes this format as a JSON Schema, for editors. Field values: see
+// FieldVisitor.h. {"ref": "Body/Top"} points at an object of the same file by
 // path from the file's root; {"asset": "Monsters/Monster4"} at another template, resolved lazily.
 // Scene files: { "objects": [ <node>, ... ] }, refs starting with a root's name.
 // JSON files whose name has a second extension (Hero.controller.json) are not templates but text
@@ -49,6 +50,14 @@ public:
     static constexpr int MAX_TREE_DEPTH = 64;
     // Nesting of arrays and objects in one JSON file.
     static constexpr int MAX_JSON_DEPTH = 256;
+    // The keys an object tree node may have; those of a nested template's patch (overrides);
+    // those of a component entry besides its declared fields.
+    static constexpr std::string_view NODE_KEYS[] = {
+        "name",  "active",     "layer",    "position", "rotation",
+        "scale", "components", "children", "template", "overrides"};
+    static constexpr std::string_view PATCH_KEYS[] = {
+        "name", "active", "layer", "position", "rotation", "scale", "components", "children"};
+    static constexpr std::string_view COMPONENT_KEYS[] = {"type", "enabled"};
 
     explicit AssetDatabase(std::filesystem::path contentRoot);
     ~AssetDatabase();

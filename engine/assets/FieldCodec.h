@@ -64,6 +64,18 @@ int64_t LoadWhole(const nlohmann::json& j, LoadContext& ctx, int64_t min, uint64
 void LoadFloats(float* out, size_t n, const nlohmann::json& j, LoadContext& ctx, size_t minimum);
 Color LoadColor(const nlohmann::json& j, LoadContext& ctx);
 
+// Schemas of the values the loaders above accept.
+nlohmann::json WholeSchema(int64_t min, uint64_t max);
+nlohmann::json NumberSchema(bool singlePrecision);
+// An array of `minimum` to `n` numbers.
+nlohmann::json FloatsSchema(size_t n, size_t minimum);
+nlohmann::json ColorSchema();
+nlohmann::json RotationSchema();
+nlohmann::json RefSchema();
+nlohmann::json AssetRefSchema();
+// Names, or their index: what a named enum's Load takes.
+nlohmann::json EnumSchema(const std::string_view* names, size_t count);
+
 template <class T>
 void Load(T& f, const nlohmann::json& j, LoadContext& ctx);
 template <class T>
@@ -72,6 +84,8 @@ template <class T>
 void Copy(T& dst, const T& src, const CloneContext& ctx);
 template <class T>
 void Check(const T& f, CheckContext& ctx);
+template <class T>
+nlohmann::json Schema(const T& f);
 
 template <class T>
 bool HasTarget(GameObject* root) {
@@ -241,6 +255,55 @@ void Check(const T& f, CheckContext& ctx) {
     }
 }
 
+// Follows Load case by case: a value the schema allows is one Load takes in, the field's rule
+// aside (the visitor adds it).
+template <class T>
+nlohmann::json Schema(const T& f) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return {{"type", "boolean"}};
+    } else if constexpr (NamedEnum<T>) {
+        const auto names = EnumNames(T{});
+        return EnumSchema(names.data(), names.size());
+    } else if constexpr (std::is_enum_v<T>) {
+        using Base = std::underlying_type_t<T>;
+        return WholeSchema(int64_t(std::numeric_limits<Base>::min()),
+                           uint64_t(std::numeric_limits<Base>::max()));
+    } else if constexpr (std::is_integral_v<T>) {
+        return WholeSchema(int64_t(std::numeric_limits<T>::min()),
+                           uint64_t(std::numeric_limits<T>::max()));
+    } else if constexpr (std::is_same_v<T, double>) {
+        return NumberSchema(false);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return NumberSchema(true);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return {{"type", "string"}};
+    } else if constexpr (std::is_same_v<T, glm::vec2>) {
+        return FloatsSchema(2, 2);
+    } else if constexpr (std::is_same_v<T, glm::vec3>) {
+        return FloatsSchema(3, 3);
+    } else if constexpr (std::is_same_v<T, glm::vec4>) {
+        return FloatsSchema(4, 4);
+    } else if constexpr (std::is_same_v<T, glm::quat>) {
+        return RotationSchema();
+    } else if constexpr (std::is_same_v<T, Color>) {
+        return ColorSchema();
+    } else if constexpr (IsRef<T>::value) {
+        return RefSchema();
+    } else if constexpr (IsAssetRef<T>::value) {
+        return AssetRefSchema();
+    } else if constexpr (IsVector<T>::value) {
+        // Through the element's FieldType, so that a type with its own (a sound clip) is described
+        // as it loads; a record is asked for its fields on a fresh instance.
+        using Element = typename IsVector<T>::Element;
+        const Element element{};
+        return {{"type", "array"}, {"items", FieldTypeOf<Element>().Schema(&element)}};
+    } else if constexpr (Record<T>) {
+        return RecordSchema([&f](FieldVisitor& v) { const_cast<T&>(f).Fields(v); });
+    } else {
+        static_assert(sizeof(T) == 0, "this type cannot be a content field");
+    }
+}
+
 template <class T>
 class FieldTypeImpl final : public FieldType {
 public:
@@ -255,6 +318,9 @@ public:
     }
     void Check(const void* field, CheckContext& ctx) const override {
         detail::Check(*static_cast<const T*>(field), ctx);
+    }
+    nlohmann::json Schema(const void* field) const override {
+        return detail::Schema(*static_cast<const T*>(field));
     }
 };
 

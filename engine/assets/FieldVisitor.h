@@ -24,6 +24,9 @@
 //     v("sprite", sprite, AssetFile(IMAGE_FILES));
 //
 // Rules are checked where content is read, so a template that breaks one does not load.
+//
+// The same declarations also describe the content format to editors: ContentSchema.h turns them
+// into a JSON Schema.
 #pragma once
 
 #include <functional>
@@ -139,6 +142,9 @@ public:
     virtual void Copy(void* dst, const void* src, const CloneContext& ctx) const = 0;
     virtual nlohmann::json Dump(const void* field) const = 0;
     virtual void Check(const void* field, CheckContext& ctx) const = 0;
+    // The JSON Schema of the values Load accepts. `field` is an instance (a record's own fields
+    // are asked of it).
+    virtual nlohmann::json Schema(const void* field) const = 0;
 };
 
 template <class T>
@@ -177,6 +183,9 @@ void CopyFields(const std::vector<FieldEntry>& dst, const std::vector<FieldEntry
                 const CloneContext& ctx);
 nlohmann::json DumpFields(const std::vector<FieldEntry>& fields);
 void CheckFields(const std::vector<FieldEntry>& fields, CheckContext& ctx);
+
+// The JSON Schema of an object whose members are the fields `declare` visits (ContentSchema.cpp).
+nlohmann::json RecordSchema(const std::function<void(FieldVisitor&)>& declare);
 
 // Short JSON type name for error messages ("number", "string"...).
 std::string JsonKind(const nlohmann::json& value);

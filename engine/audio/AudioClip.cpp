@@ -60,6 +60,11 @@ public:
         return clip ? nlohmann::json(clip->path()) : nlohmann::json(nullptr);
     }
     void Check(const void*, CheckContext&) const override {}
+    nlohmann::json Schema(const void*) const override {
+        return {{"anyOf",
+                 {{{"type", "null"}},
+                  {{"type", "string"}, {"description", "a sound's asset path (.wav or .ogg)"}}}}};
+    }
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/e2e/ChildProcess.h"
 #include "tests/e2e/RunBinary.h"
 
@@ -39,6 +41,7 @@ TEST(CommandLine, HelpVersionAndUnknownFlags) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(Contains(help.out, "--headless")) << help.out;
     EXPECT_TRUE(Contains(help.out, "--data-dir"));
+    EXPECT_TRUE(Contains(help.out, "--schema")) << help.out;
 
     const auto version = e2e::Run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
@@ -50,6 +53,17 @@ TEST(CommandLine, HelpVersionAndUnknownFlags) {
 
     const auto badNumber = e2e::Run({"--headless", "--seconds", "soon"});
     EXPECT_EQ(badNumber.exitCode, 2);
+}
+
+TEST(CommandLine, SchemaPrintsTheContentFormatAlone) {
+    const auto r = e2e::Run({"--schema"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // Standard output is the schema and nothing else: the build writes it to a file.
+    const nlohmann::json schema = nlohmann::json::parse(r.out);
+    EXPECT_EQ(schema["$schema"], "https://json-schema.org/draft/2020-12/schema");
+    for (const char* def : {"node", "patch", "scene", "component", "Monster", "MeshRenderer"})
+        EXPECT_TRUE(schema["$defs"].contains(def)) << def;
+    EXPECT_EQ(schema["$defs"]["Monster"]["properties"]["hp"]["type"], "number");
 }
 
 TEST(CommandLine, NumbersOutOfRangeAndUnwritableFilesAreWrongCommandLines) {
