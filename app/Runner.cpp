@@ -10,6 +10,7 @@
 
 #include "app/BenchLevel.h"
 #include "app/FlagChecks.h"
+#include "app/MonsterPortraits.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "app/StopRequest.h"
@@ -213,6 +214,7 @@ int Run(const Options& options) {
         engine::Scene scene;
         try {
             assets.LoadScene("Main", scene);
+            if (renderer) AddMonsterPortraits(*renderer, scene);
             if (options.script) {
                 ScriptRunner::Display display;
                 if (window) {
