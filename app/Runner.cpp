@@ -12,6 +12,7 @@
 #include "app/Autoplay.h"
 #include "app/BenchLevel.h"
 #include "app/FlagChecks.h"
+#include "app/MonsterPortraits.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "app/StopRequest.h"
@@ -282,6 +283,7 @@ int Run(const Options& options) {
         engine::Scene scene;
         try {
             assets.LoadScene("Main", scene);
+            if (renderer) AddMonsterPortraits(*renderer, scene);
             if (options.autoplay) {
                 code = PlayAutomatically(options, scene);
             } else if (options.script) {

@@ -24,6 +24,7 @@
 #include "game/monsters/AMonsterBehaviour.h"
 #include "game/monsters/Monster.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/player/BtCaptureCube.h"
 #include "game/player/CaptureCube.h"
@@ -114,12 +115,19 @@ nlohmann::json DumpState(engine::Scene& scene) {
         team = inventory->TeamIds();
         for (game::BtCaptureCube* bt : inventory->SlotButtons()) {
             const engine::Button* action = bt->bAction.Get();
+            // Where it is on the screen, so a picture of the window can be read at the button.
+            nlohmann::json rect;
+            if (const auto* box = bt->GetComponent<engine::RectTransform>()) {
+                const engine::Rect r = box->screenRect();
+                rect = {r.min.x, r.min.y, r.size.x, r.size.y};
+            }
             buttons.push_back({{"slot", bt->BtID},
                                {"enabled", action && action->interactable},
                                {"ko", bt->isMonsterKo()},
                                {"locked", !bt->isUnlock()},
                                {"icon", bt->IconName()},
-                               {"selected", bt->selected()}});
+                               {"selected", bt->selected()},
+                               {"rect", rect}});
         }
     }
     out["team"] = team;

@@ -26,7 +26,7 @@ struct Level {
     engine::Scene scene;
 
     Level() {
-        // The rendered portraits and sounds the content names live in the build folder.
+        // The synthesised sounds the content names live in the build folder.
         assets.AddOverlay(CUBETAMER_GENERATED_ASSETS);
         engine::Services::SetPrefs(prefs.get());
         game::MVBehaviour::ClearRegistry();

@@ -42,6 +42,7 @@
 #include "game/monsters/AgentController.h"
 #include "game/monsters/AggressiveBehaviour.h"
 #include "game/monsters/ColorChanger.h"
+#include "game/monsters/MonsterPortrait.h"
 #include "game/monsters/DestroyOnDeath.h"
 #include "game/monsters/HpBar.h"
 #include "game/monsters/LegendaryMonster.h"
@@ -107,6 +108,7 @@ void RegisterGameComponents() {
     r.Register<Monster>("Monster");
     r.Register<LegendaryMonster>("LegendaryMonster");
     r.Register<ColorChanger>("ColorChanger");
+    r.Register<MonsterPortrait>("MonsterPortrait");
     r.Register<AgentController>("AgentController");
     r.Register<AggressiveBehaviour>("AggressiveBehaviour");
     r.Register<RoamingBehaviour>("RoamingBehaviour");

@@ -88,6 +88,10 @@ void CheckRule(const FieldRule& rule, const nlohmann::json& value, LoadContext& 
             return;
         }
         if (std::string why = db->CheckFile(path, rule.files); !why.empty()) ctx.Fail(why);
+    } else if (value.is_string() && rule.name) {
+        const std::string& path = value.get_ref<const std::string&>();
+        if (path.empty()) return;
+        if (std::string why = AssetDatabase::CheckPath(path); !why.empty()) ctx.Fail(why);
     }
 }
 

@@ -17,11 +17,13 @@
 // `void Fields(FieldVisitor&)` member).
 //
 // Every number must fit its field (a float holds at most 3.4e38 either way, an int32 what it
-// holds); a field may narrow that further, or ask that a string be the asset path of an existing
-// file, with a FieldRule given after the field:
+// holds); a field may narrow that further, ask that a string be the asset path of an existing
+// file, or only a usable asset path (of something made at run time), with a FieldRule given
+// after the field:
 //
 //     v("hp", hp, Between(0, MAX_HP));
 //     v("sprite", sprite, AssetFile(IMAGE_FILES));
+//     v("portrait", portrait, AssetName());
 //
 // Rules are checked where content is read, so a template that breaks one does not load.
 //
@@ -54,14 +56,15 @@ inline constexpr std::string_view CONTROLLER_FILES[] = {".controller.json"};
 
 // What a field's value must be beyond its type. Numbers (and each number of an array) lie in
 // [min, max]; a non-empty string is the asset path of a file with one of `files` as extension,
-// inside the content roots.
+// inside the content roots, or with `name` a usable asset path whether or not a file has it.
 struct FieldRule {
     double min = -std::numeric_limits<double>::infinity();
     double max = std::numeric_limits<double>::infinity();
     std::span<const std::string_view> files;
+    bool name = false;
 
     bool empty() const {
-        return files.empty() && min == -std::numeric_limits<double>::infinity() &&
+        return files.empty() && !name && min == -std::numeric_limits<double>::infinity() &&
                max == std::numeric_limits<double>::infinity();
     }
 };
@@ -71,6 +74,11 @@ constexpr FieldRule Between(double min, double max) {
 constexpr FieldRule AssetFile(std::span<const std::string_view> extensions) {
     return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
             extensions};
+}
+// The asset path of something the game makes rather than reads (a picture it draws).
+constexpr FieldRule AssetName() {
+    return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), {},
+            true};
 }
 
 // Where a value being loaded sits: its file and JSON pointer, and how to resolve references.

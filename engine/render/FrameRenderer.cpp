@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -23,6 +24,16 @@ void FrameRenderer::Render(Scene& scene, glm::ivec2 viewport) {
     }
     _ui.RenderScreen(scene, viewport);
     Scene::SetActive(previous);
+}
+
+void FrameRenderer::AddPortrait(const std::string& sprite, GameObject& figure) {
+    _textures.Provide(
+        sprite,
+        [this, ref = Ref<GameObject>(&figure)]() -> std::optional<std::unique_ptr<gl::Texture>> {
+            GameObject* f = ref.Get();
+            if (!f) return std::unique_ptr<gl::Texture>();
+            return _studio.Paint(*f);
+        });
 }
 
 }  // namespace engine

@@ -1,10 +1,19 @@
 // FrameRenderer: one whole picture of the scene, drawn after its frame: the world from the main
-// camera, the world-placed interface, then the screen interface on top. It owns the renderers
-// and the image cache they share; it needs the window's context current for its whole life.
+// camera, the world-placed interface, then the screen interface on top. It owns the renderers,
+// the image cache they share and the portrait studio; it needs the window's context current for
+// its whole life.
+//
+// Portraits: AddPortrait names an image path the interface will ask for and the figure to draw
+// there. The studio paints it the first time the image is asked for, so start-up draws nothing
+// and a run paints only the portraits it shows, each once.
 #pragma once
+
+#include <string>
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/Ref.h"
+#include "engine/render/PortraitStudio.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/render/WorldRenderer.h"
@@ -12,6 +21,7 @@
 namespace engine {
 
 class AssetDatabase;
+class GameObject;
 class Scene;
 
 class FrameRenderer {
@@ -20,10 +30,18 @@ public:
     explicit FrameRenderer(const AssetDatabase& assets);
     void Render(Scene& scene, glm::ivec2 viewport);
 
+    // The image at `sprite` (an asset path) is from now on the portrait of `figure`, an object
+    // tree that outlives this renderer or is left alone (a template): a figure destroyed before
+    // its portrait is painted leaves the plain colour.
+    void AddPortrait(const std::string& sprite, GameObject& figure);
+    TextureCache& textures() { return _textures; }
+    const PortraitStudio& portraits() const { return _studio; }
+
 private:
     TextureCache _textures;
     WorldRenderer _world;
     UiRenderer _ui;
+    PortraitStudio _studio{_world};
 };
 
 }  // namespace engine

@@ -12,6 +12,12 @@ const gl::Texture* TextureCache::Get(const std::string& path) {
     if (path.empty()) return nullptr;
     auto it = _textures.find(path);
     if (it != _textures.end()) return it->second.get();
+    if (auto painter = _painters.find(path); painter != _painters.end()) {
+        std::optional<std::unique_ptr<gl::Texture>> painted = painter->second();
+        if (!painted) return nullptr;
+        _painters.erase(painter);
+        return _textures.emplace(path, std::move(*painted)).first->second.get();
+    }
     std::unique_ptr<gl::Texture> texture;
     // The path comes from content (or from code passing content along): never let it reach a
     // file outside the content roots.
@@ -28,6 +34,11 @@ const gl::Texture* TextureCache::Get(const std::string& path) {
         spdlog::error("image '{}' ({}): {}", path, file.string(), stbi_failure_reason());
     }
     return _textures.emplace(path, std::move(texture)).first->second.get();
+}
+
+void TextureCache::Provide(const std::string& path, Painter paint) {
+    _textures.erase(path);
+    _painters[path] = std::move(paint);
 }
 
 }  // namespace engine

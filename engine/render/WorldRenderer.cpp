@@ -38,6 +38,9 @@ constexpr float SHADOW_MARGIN = 1.05f;  // a blob a little wider than the body r
 constexpr float PARTICLE_GLOW = 0.5f;   // halfway between blended and additive
 constexpr float BEAM_SPREAD = 1.5f;     // glow half-width, in beam widths
 constexpr glm::vec2 FOG_RANGE{45.f, 140.f};
+// A lone figure is lit as in a scene with no place of its own (the camera's default clear colour
+// as the horizon), so it looks the same wherever its picture is shown.
+constexpr glm::vec3 FIGURE_HORIZON{0.19f, 0.30f, 0.47f};
 
 glm::mat4 LocalMatrix(const Transform& t) {
     return glm::translate(glm::mat4(1.f), t.localPosition) * glm::mat4_cast(t.localRotation) *
@@ -106,9 +109,61 @@ const gl::Mesh* WorldRenderer::ShapeMesh(MeshShape shape, const glm::vec3& size)
 }
 
 void WorldRenderer::Render(Scene& scene, const Camera& camera, glm::ivec2 viewport) {
-    if (viewport.x <= 0 || viewport.y <= 0) return;
-    const glm::mat4 view = camera.viewMatrix();
-    _viewProj = camera.projectionMatrix() * view;
+    if (viewport.x <= 0 || viewport.y <= 0 || _drawing) return;
+    WorldView view;
+    view.view = camera.viewMatrix();
+    view.projection = camera.projectionMatrix();
+    view.eye = camera.transform()->position();
+    view.forward = camera.transform()->forward();
+    const Environment* env = Environment::Current(scene);
+    const Color& sky = env ? env->horizonColor : camera.clearColor;
+    const glm::vec3 horizon(sky.r, sky.g, sky.b);
+    _drawing = true;
+    _figure = false;
+    _time = scene.time().time;
+    BeginPass(view, horizon, env);
+    const glm::mat4 identity(1.f);
+    for (GameObject* root : scene.roots()) Visit(*root, identity, identity, -1);
+
+    // After the opaque world, on the far plane: only the pixels nothing covers are shaded.
+    DrawSky(horizon);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    DrawShadows();
+    DrawBlended();
+    DrawParticles();
+    DrawBeams();
+    EndPass();
+    _drawing = false;
+}
+
+bool WorldRenderer::RenderFigure(GameObject& root, const WorldView& view, glm::ivec2 viewport) {
+    if (_drawing) return false;
+    if (viewport.x <= 0 || viewport.y <= 0) return true;
+    _drawing = true;
+    _figure = true;
+    BeginPass(view, FIGURE_HORIZON, nullptr);
+    // Far enough that no figure is ever fogged.
+    _lights.fogRange = glm::vec2(1e6f, 2e6f);
+    _mesh.Use();
+    glUniform2fv(_u.fogRange, 1, glm::value_ptr(_lights.fogRange));
+    _flat.Use();
+    _flat.Set("uFogRange", _lights.fogRange);
+    _mesh.Use();
+    Visit(root, glm::mat4(1.f), glm::mat4(1.f), -1);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    DrawBlended();
+    EndPass();
+    _figure = false;
+    _drawing = false;
+    return true;
+}
+
+void WorldRenderer::BeginPass(const WorldView& v, const glm::vec3& horizon,
+                              const Environment* env) {
+    const glm::mat4& view = v.view;
+    _viewProj = v.projection * view;
     _cameraRight = {view[0][0], view[1][0], view[2][0]};
     _cameraUp = {view[0][1], view[1][1], view[2][1]};
     // Our world is left-handed (+Z forward, +X right) and GL's eye space is not: the view
@@ -117,18 +172,14 @@ void WorldRenderer::Render(Scene& scene, const Camera& camera, glm::ivec2 viewpo
 
     // The light comes from above and a little behind the eye, so the faces we see are lit; it
     // follows the camera's heading but not its pitch.
-    _time = scene.time().time;
     _bodyState = {};
     _bodyTime = 0.f;
-    const Environment* env = Environment::Current(scene);
-    const Color& sky = env ? env->horizonColor : camera.clearColor;
-    const glm::vec3 horizon(sky.r, sky.g, sky.b);
     _zenith = env && env->zenithColor.a > 0.f
                   ? glm::vec3(env->zenithColor.r, env->zenithColor.g, env->zenithColor.b)
                   : horizon * 0.5f + glm::vec3(0.02f, 0.05f, 0.16f);
     Lights& l = _lights;
-    l.eye = camera.transform()->position();
-    l.forward = camera.transform()->forward();
+    l.eye = v.eye;
+    l.forward = v.forward;
     glm::vec3 heading(l.forward.x, 0.f, l.forward.z);
     heading = glm::dot(heading, heading) > 1e-6f ? glm::normalize(heading) : glm::vec3(0, 0, 1);
     const glm::vec3 side = glm::cross(glm::vec3(0, 1, 0), heading);
@@ -137,8 +188,9 @@ void WorldRenderer::Render(Scene& scene, const Camera& camera, glm::ivec2 viewpo
                              env->lightIntensity
                        : glm::vec3(1.f, 0.93f, 0.82f) * 0.8f;
     l.skyAmbient = glm::mix(horizon, glm::vec3(1.f), 0.45f) * 0.55f;
-    l.groundAmbient = env ? glm::vec3(env->groundAmbient.r, env->groundAmbient.g, env->groundAmbient.b)
-                          : glm::vec3(0.24f, 0.21f, 0.17f);
+    l.groundAmbient =
+        env ? glm::vec3(env->groundAmbient.r, env->groundAmbient.g, env->groundAmbient.b)
+            : glm::vec3(0.24f, 0.21f, 0.17f);
     l.fogColor = horizon;
     l.fogRange = env ? glm::vec2(env->fogStart, env->fogEnd) : FOG_RANGE;
 
@@ -169,19 +221,9 @@ void WorldRenderer::Render(Scene& scene, const Camera& camera, glm::ivec2 viewpo
     _flat.Set("uFogColor", l.fogColor);
     _flat.Set("uFogRange", l.fogRange);
     _mesh.Use();
+}
 
-    const glm::mat4 identity(1.f);
-    for (GameObject* root : scene.roots()) Visit(*root, identity, identity, -1);
-
-    // After the opaque world, on the far plane: only the pixels nothing covers are shaded.
-    DrawSky(horizon);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    DrawShadows();
-    DrawBlended();
-    DrawParticles();
-    DrawBeams();
-
+void WorldRenderer::EndPass() {
     // Leave the state the interface drawing expects.
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_CULL_FACE);
@@ -199,9 +241,11 @@ void WorldRenderer::Visit(GameObject& object, const glm::mat4& parentWorld,
     const Transform& t = *object.transform();
     const auto& components = object.components();
     glm::mat4 local = LocalMatrix(t);
-    for (const auto& c : components)
-        if (const auto* part = dynamic_cast<const PartMotion*>(c.get()); part && part->enabled())
-            local = local * part->Matrix(_bodyState, _bodyTime, _time);
+    // A lone figure stands in its rest pose: only a live scene's animators and parts move.
+    if (!_figure)
+        for (const auto& c : components)
+            if (const auto* part = dynamic_cast<const PartMotion*>(c.get()); part && part->enabled())
+                local = local * part->Matrix(_bodyState, _bodyTime, _time);
     const glm::mat4 world = parentWorld * local;
     glm::mat4 pose = parentPose;
     // The parts below an animated body move with its state.
@@ -209,6 +253,7 @@ void WorldRenderer::Visit(GameObject& object, const glm::mat4& parentWorld,
     const float outerTime = _bodyTime;
 
     for (const auto& c : components) {
+        if (_figure) break;
         const auto* animator = dynamic_cast<const Animator*>(c.get());
         if (!animator || !animator->isActiveAndEnabled()) continue;
         const AnimatorController* controller = animator->runtimeController();
@@ -240,6 +285,9 @@ void WorldRenderer::Visit(GameObject& object, const glm::mat4& parentWorld,
         Component* component = c.get();
         if (const auto* mesh = dynamic_cast<const MeshRenderer*>(component)) {
             if (mesh->enabled()) DrawMesh(*mesh, model, world, shadow);
+        } else if (_figure) {
+            // Ground markers and effects belong to where a figure stands, not to its picture.
+            continue;
         } else if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(component)) {
             if (sprite->enabled()) AddSprite(*sprite, model);
         } else if (auto* particles = dynamic_cast<ParticleSystem*>(component)) {

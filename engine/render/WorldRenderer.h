@@ -6,6 +6,10 @@
 // Animator states show as whole-body poses (AnimationPose) applied to the animated subtree while
 // drawing; no transform is ever written. Materials are read every frame, so tints and fades need
 // no notification.
+//
+// Besides the scene it draws lone figures (an object tree outside any live scene, such as a
+// monster template) for pictures of them: the same shapes, materials and light, without the sky,
+// sprites, effects or ground shadows, over whatever the framebuffer holds.
 #pragma once
 
 #include <cstdint>
@@ -26,12 +30,22 @@ namespace engine {
 
 class AssetDatabase;
 class Camera;
+class Environment;
 class GameObject;
 class LaserBeam;
 class ParticleSystem;
 class Scene;
 class SpriteRenderer;
 class TextureCache;
+
+// An eye other than a scene camera's: matrices as Camera makes them (view into OpenGL's eye
+// space, OpenGL projection), and the eye's place and its +Z forward in the world.
+struct WorldView {
+    glm::mat4 view{1.f};
+    glm::mat4 projection{1.f};
+    glm::vec3 eye{0.f};
+    glm::vec3 forward{0.f, 0.f, 1.f};  // unit length
+};
 
 class WorldRenderer {
 public:
@@ -40,6 +54,10 @@ public:
     ~WorldRenderer();
     // Draws into the current framebuffer of `viewport` pixels, depth buffer included.
     void Render(Scene& scene, const Camera& camera, glm::ivec2 viewport);
+    // Draws `root` and what is active below it, in the rest pose, into the current framebuffer of
+    // `viewport` pixels (which needs a depth buffer), lit by the light of an open sky. False,
+    // drawing nothing, while Render is drawing: the lists the walk fills are in use.
+    [[nodiscard]] bool RenderFigure(GameObject& root, const WorldView& view, glm::ivec2 viewport);
 
 private:
     struct ShapeKey {
@@ -80,6 +98,9 @@ private:
     };
 
     const gl::Mesh* ShapeMesh(MeshShape shape, const glm::vec3& size);
+    // Sets this pass's view, light and GL state; EndPass leaves the state the interface expects.
+    void BeginPass(const WorldView& view, const glm::vec3& horizon, const Environment* env);
+    void EndPass();
     void Visit(GameObject& object, const glm::mat4& parentWorld, const glm::mat4& pose, int shadow);
     // `model` is where it is drawn, `world` where it stands without the poses.
     void DrawMesh(const MeshRenderer& renderer, const glm::mat4& model, const glm::mat4& world,
@@ -106,6 +127,8 @@ private:
     glm::mat4 _viewProj{1.f};
     glm::vec3 _cameraRight{1, 0, 0}, _cameraUp{0, 1, 0};
     bool _viewMirrors = false;
+    bool _drawing = false;  // inside Render
+    bool _figure = false;   // this pass draws a lone figure: meshes only, no poses
     Lights _lights{};
     glm::vec3 _zenith{0.f};  // the sky's top colour this frame
     double _time = 0.0;      // game seconds, for the parts' motions

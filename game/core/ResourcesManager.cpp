@@ -1,5 +1,7 @@
 #include "game/core/ResourcesManager.h"
 
+#include <unordered_map>
+
 #include "engine/core/Random.h"
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
@@ -135,6 +137,9 @@ std::vector<engine::ContentError> ResourcesManager::CheckCatalogue(
         where.second += "/" + field;
         return where;
     };
+    // Portraits are drawn under the sprite path each monster names: without one its team
+    // button shows a blank box, and two monsters naming one path would show one picture.
+    std::unordered_map<std::string, size_t> portraitOwner;
     for (size_t k = 0; k < monsters.size(); ++k) {
         const Monster* m = monsters[k];
         if (!m) continue;
@@ -144,6 +149,17 @@ std::vector<engine::ContentError> ResourcesManager::CheckCatalogue(
                                 "monsterId " + std::to_string(m->monsterId) +
                                     " differs from the file's number: Monsters/Monster" +
                                     std::to_string(k) + " carries monsterId " + std::to_string(k));
+        }
+        const std::string& sprite = m->monsterCustomization.spriteMonster;
+        if (sprite.empty()) {
+            const auto where = at(m, m->gameObject(), "monsterCustomization/spriteMonster");
+            errors.emplace_back(where.first, where.second,
+                                "the monster names no sprite for its portrait");
+        } else if (const auto [owner, fresh] = portraitOwner.emplace(sprite, k); !fresh) {
+            const auto where = at(m, m->gameObject(), "monsterCustomization/spriteMonster");
+            errors.emplace_back(where.first, where.second,
+                                "the portrait sprite '" + sprite + "' is already Monsters/Monster" +
+                                    std::to_string(owner->second) + "'s");
         }
         if (cries) {
             const std::string cry = "Monster" + std::to_string(k);

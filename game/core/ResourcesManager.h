@@ -4,9 +4,10 @@
 // and otherwise the regular maps in list order, drawn at random once the list is used up.
 //
 // The catalogue's own content rules, checked at creation (a ContentError) and by the content
-// check: the numbered lists have no gaps, Monsters/Monster<k> carries monsterId k, and every
-// monster placeholder of a map names a monster the catalogue holds; the check also asks that
-// every monster has its cry, the sound effect "Monster<id>".
+// check: the numbered lists have no gaps, Monsters/Monster<k> carries monsterId k and names a
+// sprite path of its own for its portrait (the renderer draws it there), and
+// every monster placeholder of a map names a monster the catalogue holds; the check also asks
+// that every monster has its cry, the sound effect "Monster<id>".
 #pragma once
 
 #include <string>

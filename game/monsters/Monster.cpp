@@ -55,7 +55,7 @@ glm::quat Euler(float x, float y, float z) {
 void Monster::MonsterCustomization::Fields(engine::FieldVisitor& v) {
     v("color", color);
     v("uiColor", uiColor);
-    v("spriteMonster", spriteMonster, engine::AssetFile(engine::IMAGE_FILES));
+    v("spriteMonster", spriteMonster, engine::AssetName());  // drawn at run time
     v("disk", disk);
     v("fxDeath", fxDeath);
     v("fxHit", fxHit);

@@ -32,7 +32,7 @@ public:
     struct MonsterCustomization {
         engine::Color color = engine::Color::White();    // body tint (evolution, capture cube)
         engine::Color uiColor = engine::Color::White();  // particles and team button tint
-        std::string spriteMonster;                       // portrait sprite (asset path)
+        std::string spriteMonster;  // the image path its portrait is drawn under (asset path)
         engine::Ref<engine::SpriteRenderer> disk;        // the ground disk
         engine::AssetRef<engine::GameObject> fxDeath;    // shown where it dies
         engine::AssetRef<engine::GameObject> fxHit;      // shown above it when hit

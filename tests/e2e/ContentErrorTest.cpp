@@ -107,10 +107,15 @@ INSTANTIATE_TEST_SUITE_P(
                            "\"../../../../../../etc/passwd\""),
                       {MONSTER + "monsterCustomization/spriteMonster: the asset path "
                                  "'../../../../../../etc/passwd' leaves the asset root"}},
-        BrokenContent{"missing_sprite",
-                      Edit("Monsters/Monster0.json", "\"Sprites/Monster0\"", "\"Sprites/None\""),
-                      {MONSTER + "monsterCustomization/spriteMonster: no file 'Sprites/None.png' "
-                                 "in the content roots"}},
+        BrokenContent{"no_portrait_sprite",
+                      Edit("Monsters/Monster0.json", "\"Sprites/Monster0\"", "\"\""),
+                      {MONSTER + "monsterCustomization/spriteMonster: the monster names no "
+                                 "sprite for its portrait"}},
+        BrokenContent{"portrait_sprite_taken",
+                      Edit("Monsters/Monster3.json", "\"Sprites/Monster3\"", "\"Sprites/Monster0\""),
+                      {"Resources/Monsters/Monster3.json: /components/0/monsterCustomization/"
+                       "spriteMonster: the portrait sprite 'Sprites/Monster0' is already "
+                       "Monsters/Monster0's"}},
         BrokenContent{"repeated_key",
                       Edit("Monsters/Monster0.json", "\"hp\": 3,", "\"hp\": 3, \"hp\": 4,"),
                       {MONSTER + "hp: the key \"hp\" appears twice in this object"}},

@@ -1,12 +1,16 @@
 // The game in its window, as a player meets it: pictures of the home screen and of a level,
-// the window size flag, the frame-time report.
+// the team button showing a monster's portrait, the window size flag, the frame-time report.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <regex>
 #include <set>
 
-#define STB_IMAGE_IMPLEMENTATION
+#include <glm/geometric.hpp>
+#include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
+
+// The renderer linked in for the in-window tests brings stb_image's code.
 #include <stb/stb_image.h>
 
 #include "tests/e2e/RunBinary.h"
@@ -93,6 +97,62 @@ TEST(Window, AReadyEggWobblesOnTheHomeScreen) {
             if (d > 60) ++differing;
         }
     EXPECT_GT(differing, 150u) << "the egg picture stands still";
+}
+
+// Pixels inside `rect` ([x, y, w, h] in screen pixels from the bottom-left, as the dump gives
+// it) whose colour is close to `rgb`, as a share of the pixels there.
+double ShareOfColour(const Picture& p, const nlohmann::json& rect, glm::ivec3 rgb) {
+    const int x0 = int(rect[0].get<float>()), w = int(rect[2].get<float>());
+    const int h = int(rect[3].get<float>()), top = p.height - int(rect[1].get<float>()) - h;
+    size_t near = 0, all = 0;
+    for (int y = std::max(top, 0); y < std::min(top + h, p.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x0 + w, p.width); ++x) {
+            const size_t i = (size_t(y) * size_t(p.width) + size_t(x)) * 3;
+            const glm::vec3 px(p.rgb[i], p.rgb[i + 1], p.rgb[i + 2]);
+            ++all;
+            const float length = glm::length(px);
+            if (length > 1.f && glm::dot(px, glm::vec3(rgb)) / (length * glm::length(glm::vec3(rgb))) > 0.99f)
+                ++near;
+        }
+    return all ? double(near) / double(all) : 0.0;
+}
+
+TEST(Window, TheTeamButtonShowsThePortraitDrawnFromItsMonster) {
+    // Sproutling painted blue: only a portrait drawn from the template itself can be blue.
+    const auto content = e2e::TempDir("content");
+    std::filesystem::copy(CUBETAMER_ASSETS, content, std::filesystem::copy_options::recursive);
+    const auto monster = content / "Resources/Monsters/Monster0.json";
+    std::string text = e2e::Slurp(monster);
+    for (size_t at; (at = text.find("#66bb6aff")) != std::string::npos;) text.replace(at, 9, "#3050e0ff");
+    std::ofstream(monster, std::ios::trunc) << text;
+
+    const auto dir = e2e::TempDir("window");
+    const std::vector<std::string> common = {"--data-dir", (dir / "data").string(), "--assets", content.string()};
+    auto args = common;
+    args.insert(args.end(), {"--headless", "--script",
+                             WriteScript(dir, "set-pref MONSTERS1 string [0,3,-1,-1,-1]\nquit\n").string()});
+    ASSERT_EQ(e2e::Run(args).exitCode, 0) << "storing the team";
+    const auto shot = dir / "team.png";
+    args = common;
+    args.insert(args.end(), {"--script", WriteScript(dir, "tap bPlay\nwait 0.7\ndown 270 585\n"
+                                                          "point-at Step0/Sproutling\nup\nwait 1.6\ndump\n"
+                                                          "screenshot " + shot.string() + "\nquit\n")
+                                             .string()});
+    const e2e::Result r = e2e::Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json dump = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
+    const auto& buttons = dump["buttons"];
+    ASSERT_GE(buttons.size(), 2u) << r.out;
+    ASSERT_EQ(buttons[0]["icon"], "portrait") << "Sproutling is out fighting: " << r.out;
+    ASSERT_NE(buttons[1]["icon"], "portrait");
+
+    const Picture p = Picture::Load(shot);
+    ASSERT_EQ(p.width, 540) << r.err;
+    const glm::ivec3 blue(0x30, 0x50, 0xe0);
+    EXPECT_GT(ShareOfColour(p, buttons[0]["rect"], blue), 0.05) << "the portrait in slot 0";
+    EXPECT_LT(ShareOfColour(p, buttons[1]["rect"], blue), 0.01) << "a capture cube in slot 1";
+    std::filesystem::remove_all(content);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Window, SizeFlagSetsTheWindowAndThePicture) {

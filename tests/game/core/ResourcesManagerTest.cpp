@@ -40,8 +40,7 @@ protected:
         Write("Special/Stadium", "Map");
         Write("Special/Trade", "Map");
         for (int i = 0; i < 3; ++i)
-            Write("Monsters/Monster" + std::to_string(i), "Monster",
-                  ", \"monsterId\": " + std::to_string(i));
+            Write("Monsters/Monster" + std::to_string(i), "Monster", MonsterFields(i));
         for (int i = 0; i < 2; ++i)
             Write("EnemyTrainers/EnemyTrainer" + std::to_string(i), "EnemyTrainer");
         for (int i = 0; i < 2; ++i) Write("Traders/Trader" + std::to_string(i), "Trader");
@@ -62,6 +61,13 @@ protected:
                         {"FXKnock", engine::AssetRef<engine::GameObject>("Fx/Other")}};
         o->AddComponent<Game>();
         env.scene->FinishConstruction(o);
+    }
+
+    // A monster's id and the sprite its portrait is drawn under, after its type.
+    static std::string MonsterFields(int id, const std::string& sprite = "") {
+        return ", \"monsterId\": " + std::to_string(id) +
+               ", \"monsterCustomization\": {\"spriteMonster\": \"" +
+               (sprite.empty() ? "Sprites/Monster" + std::to_string(id) : sprite) + "\"}";
     }
 
     void Write(const std::string& path, const std::string& type, const std::string& extra = "") {
@@ -268,6 +274,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCatalogue{"id_differs_from_number", "Monsters/Monster1", "Monster",
                      ", \"monsterId\": 2", "Resources/Monsters/Monster1.json",
                      "/components/0/monsterId", "monsterId 2 differs from the file's number"},
+        BadCatalogue{"monster_without_a_portrait", "Monsters/Monster1", "Monster",
+                     ", \"monsterId\": 1", "Resources/Monsters/Monster1.json",
+                     "/components/0/monsterCustomization/spriteMonster",
+                     "the monster names no sprite for its portrait"},
+        BadCatalogue{"two_monsters_one_portrait", "Monsters/Monster2", "Monster",
+                     ", \"monsterId\": 2, \"monsterCustomization\": {\"spriteMonster\": "
+                     "\"Sprites/Monster0\"}",
+                     "Resources/Monsters/Monster2.json",
+                     "/components/0/monsterCustomization/spriteMonster",
+                     "the portrait sprite 'Sprites/Monster0' is already Monsters/Monster0's"},
         BadCatalogue{"placeholder_past_the_catalogue", "Maps/Map3", "Map",
                      "}, {\"type\": \"GenerateMonster\", \"id\": 999",
                      "Resources/Maps/Map3.json", "/components/1/id",

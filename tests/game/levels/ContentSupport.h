@@ -1,6 +1,6 @@
 // What the content tests of the levels share. They read the shipped templates and the main scene
-// the way the game loads them: a fixture makes the shipped content, with the build's rendered
-// portraits and sounds laid over it, the current asset database, and another shows the main scene
+// the way the game loads them: a fixture makes the shipped content, with the build's synthesised
+// sounds laid over it, the current asset database, and another shows the main scene
 // on the phone screen the interface is drawn for. Beside them: the ground a map's monsters can
 // walk on, and the boxes of widgets on that screen.
 #pragma once
@@ -40,7 +40,7 @@ template <class Base = ::testing::Test>
 class ShippedContent : public Base {
 protected:
     void SetUp() override {
-        assets.AddOverlay(CUBETAMER_GENERATED_ASSETS);  // the monsters' rendered portraits
+        assets.AddOverlay(CUBETAMER_GENERATED_ASSETS);  // the synthesised sounds
         engine::AssetDatabase::SetCurrent(&assets);
     }
     void TearDown() override {
