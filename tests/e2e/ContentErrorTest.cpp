@@ -178,10 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
                       false},
         BrokenContent{"monster_without_its_cry",
                       [](const fs::path& root) {
-                          // The generated cries go up to Monster11.
+                          // The generated cries go up to Monster28.
                           const std::string base =
                               e2e::Slurp(root / "Resources/Monsters/Monster5.json");
-                          for (int id = 6; id <= 12; ++id) {
+                          for (int id = 6; id <= 29; ++id) {
                               std::string text = base;
                               const std::string from = "\"monsterId\": 5";
                               text.replace(text.find(from), from.size(),
@@ -191,9 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   << text;
                           }
                       },
-                      {"Resources/Monsters/Monster12.json: the monster has no cry \"Monster12\": "
-                       "no file 'Sounds/Effects/Monster12.wav' or "
-                       "'Sounds/Effects/Monster12.ogg' in the content roots"},
+                      {"Resources/Monsters/Monster29.json: the monster has no cry \"Monster29\": "
+                       "no file 'Sounds/Effects/Monster29.wav' or "
+                       "'Sounds/Effects/Monster29.ogg' in the content roots"},
                       false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -247,7 +247,7 @@ TEST(SoundParameters, ProvideEverySoundTheGameNamesAndEachDecodes) {
                                         "EvolutionSuccess",
                                         "Egglosion",
                                         "EggAlive"};
-    for (int i = 0; i < 12; ++i) effects.push_back("Monster" + std::to_string(i));
+    for (int i = 0; i < 29; ++i) effects.push_back("Monster" + std::to_string(i));
     for (int i = 1; i <= 3; ++i) {
         effects.push_back("ManDefeat" + std::to_string(i));
         effects.push_back("WomanDefeat" + std::to_string(i));
@@ -353,6 +353,38 @@ TEST(SoundParameters, LevelSoundsLastWhatTheirMomentNeeds) {
     // Between rounds the stands only stir: the small reaction is quieter than the big one.
     EXPECT_LT(Rms(Decoded().at("PublicEnjoyLittle").samples),
               0.8f * Rms(Decoded().at("PublicEnjoy").samples));
+}
+
+TEST(SoundParameters, MonsterCriesLastABreathAndDeepenWithEachForm) {
+    // Power-weighted mean of log-frequency over the loudest 100 ms: where a cry's sound sits.
+    const auto registerHz = [](const PcmData& pcm) {
+        const size_t frame = size_t(pcm.sampleRate / 10);
+        const size_t at = LoudestWindow(pcm.samples, frame);
+        double weighted = 0, total = 0;
+        for (float hz = 40.f; hz < 10000.f; hz *= 1.1f) {
+            const double p = PowerAt(pcm.samples, hz, pcm.sampleRate, at, frame);
+            weighted += p * std::log2(hz);
+            total += p;
+        }
+        return float(std::exp2(weighted / total));
+    };
+    // Each evolution line, first form first: every later form sounds lower and bigger.
+    const std::vector<std::vector<int>> lines = {
+        {12, 13, 14}, {15, 16, 17}, {18, 19, 20}, {21, 22, 23}, {24, 25}, {26, 27}, {28}};
+    for (const auto& line : lines) {
+        float previous = 0.f;
+        for (size_t k = 0; k < line.size(); ++k) {
+            const std::string name = "Monster" + std::to_string(line[k]);
+            SCOPED_TRACE(name);
+            const auto it = Decoded().find(name);
+            ASSERT_NE(it, Decoded().end());
+            EXPECT_GE(it->second.duration(), 0.4f);
+            EXPECT_LE(it->second.duration(), 1.f);
+            const float hz = registerHz(it->second);
+            if (k > 0) EXPECT_LE(Semitones(previous, hz), -2.f) << previous << " -> " << hz;
+            previous = hz;
+        }
+    }
 }
 
 TEST(SoundParameters, VoicesSpeakInTheirRegisterThroughFormants) {
