@@ -34,6 +34,19 @@ std::string Chain(int levels) {
     return text;
 }
 
+// Monsters are added as the game grows, so the cases about the catalogue's extent count it.
+int CatalogueSize() {
+    int n = 0;
+    while (fs::exists(fs::path(CUBETAMER_ASSETS) / "Resources/Monsters" /
+                      ("Monster" + std::to_string(n) + ".json")))
+        ++n;
+    return n;
+}
+const int MONSTERS = CatalogueSize();
+std::string MonsterFile(int id) {
+    return "Monsters/Monster" + std::to_string(id) + ".json";
+}
+
 struct BrokenContent {
     const char* name;
     std::function<void(const fs::path&)> change;
@@ -101,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Edit("Maps/Map0.json", "\"id\": 0", "\"id\": 999"),
                       {"Resources/Maps/Map0.json: /children/0/children/0/children/1/components/0/"
                        "id: the placeholder's id 999 names no monster: the catalogue holds "
-                       "monsters 0 to 8"}},
+                       "monsters 0 to " +
+                       std::to_string(MONSTERS - 1)}},
         BrokenContent{"escaping_sprite",
                       Edit("Monsters/Monster0.json", "\"Sprites/Monster0\"",
                            "\"../../../../../../etc/passwd\""),
@@ -136,11 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Edit("Monsters/Monster0.json", "\"monsterId\": 0", "\"monsterId\": 3"),
                       {MONSTER + "monsterId: monsterId 3 differs from the file's number"}},
         BrokenContent{"numbered_after_a_gap",
+                      // A monster one place past the end leaves the place before it empty.
                       [](const fs::path& root) {
-                          fs::remove(root / "Resources/Monsters/Monster5.json");
+                          fs::copy_file(root / "Resources/Monsters/Monster5.json",
+                                        root / "Resources" / MonsterFile(MONSTERS + 1));
                       },
-                      {"Resources/Monsters/Monster6.json: numbered after a gap: there is no "
-                       "'Monsters/Monster5'"}},
+                      {"Resources/" + MonsterFile(MONSTERS + 1) +
+                       ": numbered after a gap: there is no 'Monsters/Monster" +
+                       std::to_string(MONSTERS) + "'"}},
         BrokenContent{"tree_past_the_depth_limit",
                       Edit("Monsters/Monster0.json", "\"children\": [",
                            "\"children\": [" + Chain(100) + ", "),
@@ -177,18 +194,17 @@ INSTANTIATE_TEST_SUITE_P(
                        "a monster to give"},
                       false},
         BrokenContent{"monster_without_its_cry",
+                      // One monster past the catalogue, which no cry was made for.
                       [](const fs::path& root) {
-                          // The generated cries go up to Monster28.
+                          // Every id from the end of the catalogue to the first with no cry.
                           const std::string base =
                               e2e::Slurp(root / "Resources/Monsters/Monster5.json");
-                          for (int id = 6; id <= 29; ++id) {
+                          for (int id = MONSTERS; id <= 29; ++id) {
                               std::string text = base;
                               const std::string from = "\"monsterId\": 5";
                               text.replace(text.find(from), from.size(),
                                            "\"monsterId\": " + std::to_string(id));
-                              std::ofstream(root / "Resources/Monsters" /
-                                            ("Monster" + std::to_string(id) + ".json"))
-                                  << text;
+                              std::ofstream(root / "Resources" / MonsterFile(id)) << text;
                           }
                       },
                       {"Resources/Monsters/Monster29.json: the monster has no cry \"Monster29\": "
