@@ -2,7 +2,8 @@
 // went. The first is for the win itself; the second for a level won without a team monster
 // knocked out; the third for a quick win: less than QUICK_SECONDS_PER_STEP seconds of play per
 // step of the map, counted from the start of play to the win. 20 s a step leaves room for the
-// jumps between steps (1.5 s each), a release and a fight or two, but not for a long wait.
+// jumps between steps (1.5 s each), a release and a fight or two, but not for a long wait. A
+// safari, which is won when its clock runs out, gives the third star for emptying it in time.
 #pragma once
 
 #include <array>

@@ -12,6 +12,7 @@
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
 #include "game/framework/Sfx.h"
+#include "game/levels/Safari.h"
 #include "game/monsters/Monster.h"
 
 namespace game {
@@ -71,6 +72,8 @@ void MenuWin::Display() {
     const Map* map = game ? game->map() : nullptr;
     const Steps* steps = map ? map->steps() : nullptr;
     _stars = LevelStars::For(true, _knockOuts, time().time - _playStart, steps ? steps->count() : 1);
+    // A safari is won when its time runs out anyway: quick there is emptying it before that.
+    if (const auto* safari = dynamic_cast<const Safari*>(map)) _stars.quick = safari->timeLeft() > 0.f;
     AMenu::Display();
     ShowStars();
 }
