@@ -167,17 +167,21 @@ nlohmann::json DumpState(engine::Scene& scene) {
     for (engine::GameObject* o : scene.AllObjects()) {
         if (const auto* hud = o->GetComponent<game::LevelHud>(); hud && o->activeInHierarchy()) {
             nlohmann::json dots = nlohmann::json::array();
-            for (int i = 0; i < hud->dotCount(); ++i) dots.push_back(game::ToString(hud->dotState(i)));
-            out["hud"] = {{"label", hud->labelText()}, {"dots", dots}, {"dotsShown", hud->dotsShown()}};
+            for (int i = 0; i < hud->dotCount(); ++i)
+                dots.push_back(game::ToString(hud->dotState(i)));
+            out["hud"] = {
+                {"label", hud->labelText()}, {"dots", dots}, {"dotsShown", hud->dotsShown()}};
         }
         if (const auto* lesson = o->GetComponent<game::TutoCapture>(); lesson && lesson->shown())
             out["lesson"] = true;
     }
-    out["firstCapture"] = MVBehaviour::DATAMANAGER && MVBehaviour::DATAMANAGER->IsFirstCaptureDone();
+    out["firstCapture"] =
+        MVBehaviour::DATAMANAGER && MVBehaviour::DATAMANAGER->IsFirstCaptureDone();
     out["stars"] = nullptr;
     if (const game::MenuWin* win = g ? g->menuWin.Get() : nullptr; win && win->shown()) {
         const game::LevelStars& stars = win->lastStars();
-        out["stars"] = {{"earned", stars.earned()}, {"count", stars.count()}, {"popped", win->popsStarted()}};
+        out["stars"] = {
+            {"earned", stars.earned()}, {"count", stars.count()}, {"popped", win->popsStarted()}};
     }
     out["saveWarning"] = nullptr;
     for (engine::GameObject* o : scene.AllObjects())

@@ -22,7 +22,7 @@ constexpr std::array<std::string_view, 3> EnumNames(SpriteShape) {
 
 class SpriteRenderer final : public Renderer {
 public:
-    std::string sprite;            // asset path of the image; empty draws `shape`
+    std::string sprite;                     // asset path of the image; empty draws `shape`
     SpriteShape shape = SpriteShape::Disk;  // the plain shape drawn without an image
     Color color = Color::White();  // tint multiplied with the image
     glm::vec2 size{1.f};           // width and height in local units

@@ -291,7 +291,8 @@ void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, cons
         if (m.transparent || color.a < 1.f) {
             if (color.a <= 0.f) continue;
             const float depth = glm::dot(glm::vec3(model[3]) - _lights.eye, _lights.forward);
-            _blended.push_back({model, normal, color, mesh, texture, depth, m.lit, flat, mirrored, TEXTURED});
+            _blended.push_back(
+                {model, normal, color, mesh, texture, depth, m.lit, flat, mirrored, TEXTURED});
             continue;
         }
         if (!stateSet) {

@@ -124,7 +124,8 @@ void LevelHud::ApplyLook(int index, DotState state, bool pop) {
     const DotLook& look = LookOf(state);
     if (auto* ring = dot->GetComponent<engine::Image>()) ring->color = look.ring;
     if (engine::Transform* coreT = dot->transform()->GetChild(0))
-        if (auto* core = coreT->gameObject()->GetComponent<engine::Image>()) core->color = look.core;
+        if (auto* core = coreT->gameObject()->GetComponent<engine::Image>())
+            core->color = look.core;
     engine::Transform* t = dot->transform();
     engine::Tweens::Kill(t);
     if (pop) {

@@ -44,9 +44,10 @@ public:
     };
 
     engine::Ref<engine::Text> tLevel;
-    engine::Ref<engine::Transform> tDots;       // the dots are made as its children
-    engine::AssetRef<engine::GameObject> pfDot;  // an image (the ring) with a child image (the core)
-    glm::vec2 safariLabelPosition{0.f, 0.f};     // the label's anchored position on a safari
+    engine::Ref<engine::Transform> tDots;  // the dots are made as its children
+    engine::AssetRef<engine::GameObject>
+        pfDot;                                // an image (the ring) with a child image (the core)
+    glm::vec2 safariLabelPosition{0.f, 0.f};  // the label's anchored position on a safari
     DotLook aheadLook;
     DotLook currentLook;
     DotLook doneLook;

@@ -71,9 +71,11 @@ void MenuWin::Display() {
     const Game* game = GAME.Get();
     const Map* map = game ? game->map() : nullptr;
     const Steps* steps = map ? map->steps() : nullptr;
-    _stars = LevelStars::For(true, _knockOuts, time().time - _playStart, steps ? steps->count() : 1);
+    _stars =
+        LevelStars::For(true, _knockOuts, time().time - _playStart, steps ? steps->count() : 1);
     // A safari is won when its time runs out anyway: quick there is emptying it before that.
-    if (const auto* safari = dynamic_cast<const Safari*>(map)) _stars.quick = safari->timeLeft() > 0.f;
+    if (const auto* safari = dynamic_cast<const Safari*>(map))
+        _stars.quick = safari->timeLeft() > 0.f;
     AMenu::Display();
     ShowStars();
 }
@@ -88,7 +90,8 @@ void MenuWin::ShowStars() {
         const bool on = i < earned.size() && earned[i];
         star->text = on ? LIT_STAR : DIM_STAR;
         star->color = on ? litColor : dimColor;
-        if (engine::Text* caption = CaptionOf(star)) caption->color = on ? engine::Color::White() : dimColor;
+        if (engine::Text* caption = CaptionOf(star))
+            caption->color = on ? engine::Color::White() : dimColor;
         engine::Transform* t = star->transform();
         engine::Tweens::Kill(t);
         if (!on) {
@@ -106,15 +109,18 @@ void MenuWin::ShowStars() {
 }
 
 void MenuWin::Pop(int index) {
-    engine::Text* star = index >= 0 && index < int(stars.size()) ? stars[size_t(index)].Get() : nullptr;
+    engine::Text* star =
+        index >= 0 && index < int(stars.size()) ? stars[size_t(index)].Get() : nullptr;
     if (!star) return;
     ++_popsStarted;
     PlaySfx(POP_SOUND);
     engine::Transform* t = star->transform();
     const engine::Ref<engine::Transform> ref(t);
-    engine::Tweens::Scale(t, 1.25f, POP_TIME * 0.6f).SetEase(engine::Ease::OutQuad).OnComplete([ref] {
-        if (engine::Transform* tr = ref.Get()) engine::Tweens::Scale(tr, 1.f, POP_TIME * 0.4f);
-    });
+    engine::Tweens::Scale(t, 1.25f, POP_TIME * 0.6f)
+        .SetEase(engine::Ease::OutQuad)
+        .OnComplete([ref] {
+            if (engine::Transform* tr = ref.Get()) engine::Tweens::Scale(tr, 1.f, POP_TIME * 0.4f);
+        });
 }
 
 bool MenuWin::StarLit(int index) const {

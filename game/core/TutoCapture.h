@@ -24,9 +24,9 @@ public:
     static constexpr float SWAY_TIME = 0.9f;  // one way
     static constexpr float PRESS_TIME = 0.6f;
 
-    engine::Ref<engine::GameObject> hint;    // the whole drawing, shown and hidden
-    engine::Ref<engine::Transform> tHand;    // sways left and right
-    engine::Ref<engine::Transform> tPress;   // the ring at the fingertip, pulses
+    engine::Ref<engine::GameObject> hint;   // the whole drawing, shown and hidden
+    engine::Ref<engine::Transform> tHand;   // sways left and right
+    engine::Ref<engine::Transform> tPress;  // the ring at the fingertip, pulses
 
     void Fields(engine::FieldVisitor& v) override;
     void Awake() override;

@@ -39,7 +39,7 @@ public:
     // The bar's outline for one side.
     struct SideLook {
         std::vector<engine::Ref<engine::GameObject>> parts;  // shown on this side only
-        float cornerRadius = 0.f;                             // of the fill, in bar units
+        float cornerRadius = 0.f;                            // of the fill, in bar units
         void Fields(engine::FieldVisitor& v);
     };
 

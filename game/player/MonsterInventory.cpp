@@ -92,7 +92,8 @@ void MonsterInventory::InitPanel() {
     // fewer slots (an old or hand-made save) has no slot for the extra ones, so they go.
     std::vector<engine::GameObject*> extra;
     for (engine::Transform* child : parent->children())
-        if (auto* bt = child->gameObject()->GetComponent<BtCaptureCube>(); bt && bt->BtID >= slotCount())
+        if (auto* bt = child->gameObject()->GetComponent<BtCaptureCube>();
+            bt && bt->BtID >= slotCount())
             extra.push_back(child->gameObject());
     for (engine::GameObject* o : extra) scene()->DestroyImmediate(o);
     for (int i = parent->childCount(); i < slotCount(); ++i) AddCaptureButton(i, 0);

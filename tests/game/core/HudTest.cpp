@@ -14,12 +14,13 @@
 #include "game/core/LevelHud.h"
 #include "game/core/LevelStars.h"
 #include "game/core/Map.h"
+#include "game/core/MenuHome.h"
 #include "game/core/MenuWin.h"
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
 #include "game/core/TutoCapture.h"
-#include "game/core/MenuHome.h"
 #include "game/levels/BSafari.h"
+#include "game/levels/Safari.h"
 #include "game/monsters/Monster.h"
 #include "game/player/CaptureCube.h"
 #include "tests/game/player/TeamWorld.h"
@@ -45,7 +46,8 @@ protected:
 
     std::vector<std::string> Dots() const {
         std::vector<std::string> out;
-        for (int i = 0; i < hud()->dotCount(); ++i) out.push_back(game::ToString(hud()->dotState(i)));
+        for (int i = 0; i < hud()->dotCount(); ++i)
+            out.push_back(game::ToString(hud()->dotState(i)));
         return out;
     }
     // Takes every monster off the current step, as a fight or a capture would.
@@ -103,7 +105,8 @@ TEST_F(Hud, ANewMapGetsItsOwnDotsAndTheSafariHidesThemUnderItsTimeBar) {
     const glm::vec2 usual = label->anchoredPosition;
     game()->SetState(game::Game::States::Home);
     Frame();
-    auto* safari = game()->menuHome->tSafaris->gameObject()->GetComponentInChildren<game::BSafari>();
+    auto* safari =
+        game()->menuHome->tSafaris->gameObject()->GetComponentInChildren<game::BSafari>();
     ASSERT_NE(safari, nullptr);
     safari->bSafari->Click();
     Frame();
@@ -111,7 +114,8 @@ TEST_F(Hud, ANewMapGetsItsOwnDotsAndTheSafariHidesThemUnderItsTimeBar) {
     ASSERT_TRUE(game()->map()->IsSafari());
     EXPECT_EQ(hud()->dotCount(), steps()->count()) << "rebuilt for the new map";
     EXPECT_FALSE(hud()->dotsShown()) << "the time bar has the top of the screen";
-    EXPECT_EQ(label->anchoredPosition, hud()->safariLabelPosition) << "the label sits below the bar";
+    EXPECT_EQ(label->anchoredPosition, hud()->safariLabelPosition)
+        << "the label sits below the bar";
     EXPECT_EQ(hud()->labelText(), "Level 3");
     game()->SetState(game::Game::States::Home);
     Frame();
@@ -132,7 +136,7 @@ TEST(LevelStarsRule, OneForTheWinOneWithoutKnockOutOneForAQuickWin) {
     const Case cases[] = {
         {true, 0, quick2 - 0.1f, 2, {true, true, true}},
         {true, 1, quick2 - 0.1f, 2, {true, false, true}},
-        {true, 0, quick2, 2, {true, true, false}},            // at the limit is not under it
+        {true, 0, quick2, 2, {true, true, false}},  // at the limit is not under it
         {true, 3, quick2 + 30.f, 2, {true, false, false}},
         {true, 0, LevelStars::QUICK_SECONDS_PER_STEP - 1, 0, {true, true, true}},  // no steps: one
         {true, 0, NAN, 2, {true, true, false}},
@@ -178,7 +182,8 @@ TEST_F(Hud, TheWinScreenLightsTheStarsEarnedOneAfterAnother) {
     for (int i : {0, 2}) {
         EXPECT_EQ(stars[size_t(i)]->text, game::MenuWin::LIT_STAR);
         EXPECT_EQ(stars[size_t(i)]->color, win()->litColor);
-        EXPECT_NEAR(stars[size_t(i)]->transform()->localScale.x, 1.f, 1e-4f) << "settled after its pop";
+        EXPECT_NEAR(stars[size_t(i)]->transform()->localScale.x, 1.f, 1e-4f)
+            << "settled after its pop";
     }
     EXPECT_EQ(win()->popsStarted(), 2);
 }
@@ -197,6 +202,31 @@ TEST_F(Hud, ASlowWinHasNoSpeedStarAndEachLevelIsScoredAfresh) {
     game()->SetState(game::Game::States::Win);
     EXPECT_EQ(win()->lastStars().earned(), (std::array<bool, 3>{true, true, true}))
         << "the clock and the knock-outs start again with each level";
+}
+
+TEST_F(Hud, OnASafariTheSpeedStarIsForEmptyingItBeforeTheClockRunsOut) {
+    for (bool emptied : {false, true}) {
+        env.prefs->DeleteAll();
+        StoreInt("LEVEL1", 3);
+        Start();
+        game()
+            ->menuHome->tSafaris->gameObject()
+            ->GetComponentInChildren<game::BSafari>()
+            ->bSafari->Click();
+        Frame();
+        Play();
+        ASSERT_TRUE(game()->map()->IsSafari());
+        if (emptied) {
+            Run(1.f);
+            ClearStep();
+        }
+        // Uneven frames, as a window gets: the clock's last tick may land a hair before 20 s
+        // of frame time have passed, and time up must still not count as quick.
+        for (float t = 0.f; t < game::Safari::SAFARI_TIME + 2.f; t += 0.047f) scene->Tick(0.047f);
+        ASSERT_EQ(game()->state(), game::Game::States::Win) << (emptied ? "emptied" : "time up");
+        EXPECT_EQ(win()->lastStars().quick, emptied);
+        EXPECT_TRUE(win()->lastStars().noKnockOut);
+    }
 }
 
 TEST_F(Hud, TheLessonShowsOnTheFirstLevelUntilTheFirstCaptureEver) {

@@ -39,11 +39,13 @@ TEST_F(SideLook, MarkerAndBarHaveTheSidesShapeOnEveryMonster) {
     ASSERT_GT(count, 0);
     for (int id = 0; id < count; ++id) {
         for (bool enemy : {true, false}) {
-            const std::string where = "monster " + std::to_string(id) + (enemy ? " as an enemy" : " as an ally");
+            const std::string where =
+                "monster " + std::to_string(id) + (enemy ? " as an enemy" : " as an ally");
             game::Monster* m = Spawn(id, enemy);
             engine::SpriteRenderer* disk = m->monsterCustomization.disk.Get();
             ASSERT_NE(disk, nullptr) << where;
-            EXPECT_EQ(disk->shape, enemy ? engine::SpriteShape::Diamond : engine::SpriteShape::Ring) << where;
+            EXPECT_EQ(disk->shape, enemy ? engine::SpriteShape::Diamond : engine::SpriteShape::Ring)
+                << where;
             auto* bar = m->GetComponentInChildren<game::HpBar>();
             ASSERT_NE(bar, nullptr) << where;
             const auto& mine = enemy ? bar->enemyLook : bar->allyLook;
@@ -52,7 +54,8 @@ TEST_F(SideLook, MarkerAndBarHaveTheSidesShapeOnEveryMonster) {
             EXPECT_EQ(Shown(mine), std::vector<bool>(mine.parts.size(), true)) << where;
             EXPECT_EQ(Shown(theirs), std::vector<bool>(theirs.parts.size(), false)) << where;
             EXPECT_FLOAT_EQ(bar->fillBar()->cornerRadius, mine.cornerRadius) << where;
-            EXPECT_EQ(bar->fillBar()->color, enemy ? game::HpBar::ENEMY_COLOR : game::HpBar::ALLY_COLOR);
+            EXPECT_EQ(bar->fillBar()->color,
+                      enemy ? game::HpBar::ENEMY_COLOR : game::HpBar::ALLY_COLOR);
             scene->DestroyImmediate(m->gameObject());
         }
     }
