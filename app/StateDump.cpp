@@ -13,11 +13,14 @@
 #include "game/core/EggManager.h"
 #include "game/core/EvolutionManager.h"
 #include "game/core/Game.h"
+#include "game/core/LevelHud.h"
 #include "game/core/Map.h"
 #include "game/core/SaveWarning.h"
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
 #include "game/core/MenuExchange.h"
+#include "game/core/MenuWin.h"
+#include "game/core/TutoCapture.h"
 #include "game/levels/EnemyTrainer.h"
 #include "game/levels/MapTrade.h"
 #include "game/levels/Safari.h"
@@ -166,6 +169,28 @@ nlohmann::json DumpState(engine::Scene& scene) {
     if (const auto* safari = map ? map->GetComponent<game::Safari>() : nullptr)
         out["safari"] = {{"timeLeft", std::round(safari->timeLeft() * 1e4) / 1e4},
                          {"fill", std::round(safari->fill() * 1e4) / 1e4}};
+    // The in-game strip, the win screen's stars and the first level's lesson, while shown.
+    out["hud"] = nullptr;
+    out["lesson"] = false;
+    for (engine::GameObject* o : scene.AllObjects()) {
+        if (const auto* hud = o->GetComponent<game::LevelHud>(); hud && o->activeInHierarchy()) {
+            nlohmann::json dots = nlohmann::json::array();
+            for (int i = 0; i < hud->dotCount(); ++i)
+                dots.push_back(game::ToString(hud->dotState(i)));
+            out["hud"] = {
+                {"label", hud->labelText()}, {"dots", dots}, {"dotsShown", hud->dotsShown()}};
+        }
+        if (const auto* lesson = o->GetComponent<game::TutoCapture>(); lesson && lesson->shown())
+            out["lesson"] = true;
+    }
+    out["firstCapture"] =
+        MVBehaviour::DATAMANAGER && MVBehaviour::DATAMANAGER->IsFirstCaptureDone();
+    out["stars"] = nullptr;
+    if (const game::MenuWin* win = g ? g->menuWin.Get() : nullptr; win && win->shown()) {
+        const game::LevelStars& stars = win->lastStars();
+        out["stars"] = {
+            {"earned", stars.earned()}, {"count", stars.count()}, {"popped", win->popsStarted()}};
+    }
     out["saveWarning"] = nullptr;
     for (engine::GameObject* o : scene.AllObjects())
         if (auto* warning = o->GetComponent<game::SaveWarning>(); warning && warning->shown())

@@ -9,6 +9,7 @@
 #include "game/core/EvolutionManager.h"
 #include "game/core/Game.h"
 #include "game/core/GenerateMonster.h"
+#include "game/core/LevelHud.h"
 #include "game/core/Map.h"
 #include "game/core/MenuExchange.h"
 #include "game/core/MenuGame.h"
@@ -23,6 +24,7 @@
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
 #include "game/core/TimeBar.h"
+#include "game/core/TutoCapture.h"
 #include "game/core/TutoEvolution.h"
 #include "game/core/UIBubble.h"
 #include "game/framework/MVConfig.h"
@@ -95,6 +97,8 @@ void RegisterGameComponents() {
     r.Register<MenuHome>("MenuHome");
     r.Register<MenuGame>("MenuGame");
     r.Register<MenuWin>("MenuWin");
+    r.Register<LevelHud>("LevelHud");
+    r.Register<TutoCapture>("TutoCapture");
     r.Register<MenuLose>("MenuLose");
     r.Register<MenuRevenge>("MenuRevenge");
     r.Register<MenuExchange>("MenuExchange");

@@ -12,6 +12,7 @@ void SpriteRenderer::Fields(FieldVisitor& v) {
     v("sprite", sprite, AssetFile(IMAGE_FILES));
     v("color", color);
     v("size", size);
+    v("shape", shape);
 }
 
 void SpriteRenderer::Awake() {

@@ -30,7 +30,27 @@ constexpr int FLAT_STRIDE = 9;
 const std::vector<gl::Attribute> MESH_LAYOUT = {{0, 3}, {1, 3}, {2, 2}};
 const std::vector<gl::Attribute> FLAT_LAYOUT = {{0, 3}, {1, 2}, {2, 4}};
 
-enum FlatMode { TEXTURED = 0, GROUND_DISK = 1, BLOB_SHADOW = 2, PARTICLE = 3, BEAM = 4 };
+enum FlatMode {
+    TEXTURED = 0,
+    GROUND_DISK = 1,
+    BLOB_SHADOW = 2,
+    PARTICLE = 3,
+    BEAM = 4,
+    GROUND_RING = 5,
+    GROUND_DIAMOND = 6
+};
+
+int PlainSpriteMode(SpriteShape shape) {
+    switch (shape) {
+        case SpriteShape::Ring:
+            return GROUND_RING;
+        case SpriteShape::Diamond:
+            return GROUND_DIAMOND;
+        case SpriteShape::Disk:
+            break;
+    }
+    return GROUND_DISK;
+}
 
 constexpr float SHADOW_ALPHA = 0.35f;
 constexpr float SHADOW_LIFT = 0.02f;    // above the feet, clear of the ground's depth
@@ -334,7 +354,8 @@ void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, cons
         if (m.transparent || color.a < 1.f) {
             if (color.a <= 0.f) continue;
             const float depth = glm::dot(glm::vec3(model[3]) - _lights.eye, _lights.forward);
-            _blended.push_back({model, normal, color, mesh, texture, depth, m.lit, flat, mirrored});
+            _blended.push_back(
+                {model, normal, color, mesh, texture, depth, m.lit, flat, mirrored, TEXTURED});
             continue;
         }
         if (!stateSet) {
@@ -355,7 +376,8 @@ void WorldRenderer::AddSprite(const SpriteRenderer& sprite, const glm::mat4& mod
     const glm::mat4 m = model * glm::scale(glm::mat4(1.f), glm::vec3(sprite.size, 1.f));
     const gl::Texture* texture = sprite.sprite.empty() ? nullptr : _textures.Get(sprite.sprite);
     const float depth = glm::dot(glm::vec3(m[3]) - _lights.eye, _lights.forward);
-    _blended.push_back({m, glm::mat4(1.f), color, nullptr, texture, depth, false, true, false});
+    _blended.push_back({m, glm::mat4(1.f), color, nullptr, texture, depth, false, true, false,
+                        texture ? TEXTURED : PlainSpriteMode(sprite.shape)});
 }
 
 void WorldRenderer::SetMeshMaterial(const glm::mat4& model, const glm::mat4& normal,
@@ -435,7 +457,7 @@ void WorldRenderer::DrawBlended() {
                 current = &_flat;
             }
             if (b.texture) b.texture->Bind(0);
-            UseFlat(b.texture ? TEXTURED : GROUND_DISK, 0.f, b.model, b.color);
+            UseFlat(b.flatMode, 0.f, b.model, b.color);
             _unitQuad.Draw();
         }
     }

@@ -79,6 +79,7 @@ private:
         bool lit;
         bool twoSided;
         bool mirrored;
+        int flatMode;  // how a sprite without a texture is cut out of its quad
     };
     // The ground blob under an animated object, sized by the meshes found below it.
     struct Shadow {

@@ -105,7 +105,8 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vWorld;
 uniform vec4 uTint;
-uniform int uMode;  // 0 texture, 1 ground disk, 2 blob shadow, 3 particle, 4 beam
+uniform int uMode;  // 0 texture, 1 ground disk, 2 blob shadow, 3 particle, 4 beam,
+                    // 5 ground ring, 6 ground diamond
 uniform float uGlow;
 uniform sampler2D uTexture;
 uniform vec3 uEye;
@@ -122,6 +123,15 @@ void main() {
     } else if (uMode == 2) {
         float s = 1.0 - smoothstep(0.25, 1.0, r);
         c.a *= s * s * (3.0 - 2.0 * s);
+    } else if (uMode == 5 || uMode == 6) {
+        // A light inside and a bold rim: the outline carries the shape even on busy ground.
+        vec2 p = abs(vUv * 2.0 - 1.0);
+        float d = uMode == 5 ? r : p.x + p.y;
+        float w = max(fwidth(d), 1e-4);
+        float inside = 1.0 - smoothstep(1.0 - w, 1.0, d);
+        float rim = smoothstep(0.74 - w, 0.74, d);
+        c.a *= inside * mix(0.35, 1.0, rim);
+        c.rgb = mix(c.rgb, min(c.rgb + vec3(0.25), vec3(1.0)), rim);
     } else if (uMode == 3) {
         float s = max(1.0 - r, 0.0);
         c.a *= s * s;
@@ -133,7 +143,7 @@ void main() {
         fragColor = vec4((c.rgb * glow + vec3(core * 0.9)) * c.a, 0.0);
         return;
     }
-    if (uMode <= 2) {
+    if (uMode <= 2 || uMode >= 5) {
         float fog = smoothstep(uFogRange.x, uFogRange.y, length(uEye - vWorld));
         c.rgb = mix(c.rgb, uFogColor, fog);
     }

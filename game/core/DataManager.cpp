@@ -97,4 +97,12 @@ bool DataManager::IsUnlockNumCharacter(int num) {
     return GetInt(std::string(NUMCHARACTER) + std::to_string(num), 0) == 1;
 }
 
+bool DataManager::IsFirstCaptureDone() const {
+    return GetInt(FIRST_CAPTURE, 0) == 1;
+}
+
+void DataManager::SetFirstCaptureDone() {
+    if (!IsFirstCaptureDone()) SetInt(FIRST_CAPTURE, 1);
+}
+
 }  // namespace game

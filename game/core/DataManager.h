@@ -17,6 +17,8 @@ public:
     static constexpr const char* LEVEL = "LEVEL";
     static constexpr const char* NUMCHARACTER = "NUMCHARACTER";
     static constexpr const char* MONSTERS = "MONSTERS";
+    // Integer flag, 1 once the player has captured a monster: the first level's lesson is over.
+    static constexpr const char* FIRST_CAPTURE = "FIRSTCAPTURE";
     static constexpr int DEFAULT_LEVEL = 1;
     // Team slots a new player owns (the team's own constant, mirrored here for the default team).
     static constexpr int NB_MAX_MONSTERS = 5;
@@ -48,6 +50,10 @@ public:
     void SetNumCharacter(int num);
     void UnlockNumCharacter(int num);
     bool IsUnlockNumCharacter(int num);
+
+    bool IsFirstCaptureDone() const;
+    // Writes the flag when it is not stored yet (one write in the player's life).
+    void SetFirstCaptureDone();
 
 private:
     mutable bool _reportedLowLevel = false;

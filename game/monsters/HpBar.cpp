@@ -20,6 +20,13 @@ void HpBar::Fields(engine::FieldVisitor& v) {
     v("hpBar", hpBar);
     v("layout", layout);
     v("step", step);
+    v("allyLook", allyLook);
+    v("enemyLook", enemyLook);
+}
+
+void HpBar::SideLook::Fields(engine::FieldVisitor& v) {
+    v("parts", parts);
+    v("cornerRadius", cornerRadius, engine::Between(0, 1));
 }
 
 void HpBar::Awake() {
@@ -73,9 +80,21 @@ std::pair<int, int> HpBar::MarkersFor(float maxHp) {
 
 void HpBar::Start() {
     LookAtPlayer::Start();
-    const ADamageable* d = damageable();
-    if (engine::Image* fill = fillBar(); fill && d)
-        fill->color = d->isEnemy() ? ENEMY_COLOR : ALLY_COLOR;
+    if (const ADamageable* d = damageable()) ShowSide(d->isEnemy());
+}
+
+void HpBar::ShowSide(bool enemy) {
+    const SideLook& shown = enemy ? enemyLook : allyLook;
+    const SideLook& hidden = enemy ? allyLook : enemyLook;
+    // Hidden first: a part both looks share stays shown.
+    for (const auto& part : hidden.parts)
+        if (engine::GameObject* o = part.Get()) o->SetActive(false);
+    for (const auto& part : shown.parts)
+        if (engine::GameObject* o = part.Get()) o->SetActive(true);
+    if (engine::Image* fill = fillBar()) {
+        fill->color = enemy ? ENEMY_COLOR : ALLY_COLOR;
+        fill->cornerRadius = shown.cornerRadius;
+    }
 }
 
 void HpBar::Update() {

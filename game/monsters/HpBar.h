@@ -6,6 +6,11 @@
 // The markers are laid out once, from maxHp when the bar is created (the monster's own creation,
 // which sets maxHp, runs first); later boosts change the fill but not the markers. Hiding the bar
 // deactivates its object.
+//
+// Each side also has its own outline, so it reads without the colour: the bar shows the parts of
+// `allyLook` or `enemyLook` (the other side's are hidden) and cuts its fill with that look's
+// corner radius (a rounded bar with a heart badge for the team, a square one with horns and a
+// pointed tip for enemies, as the template draws them).
 #pragma once
 
 #include <utility>
@@ -31,9 +36,18 @@ public:
     static constexpr engine::Color ENEMY_COLOR{1, 0, 0, 1};
     static constexpr engine::Color ALLY_COLOR{0, 1, 0, 1};
 
+    // The bar's outline for one side.
+    struct SideLook {
+        std::vector<engine::Ref<engine::GameObject>> parts;  // shown on this side only
+        float cornerRadius = 0.f;                            // of the fill, in bar units
+        void Fields(engine::FieldVisitor& v);
+    };
+
     engine::Ref<engine::GameObject> hpBar;                // the first image below it is the fill
     std::vector<engine::Ref<engine::GameObject>> layout;  // two marker containers
     engine::AssetRef<engine::GameObject> step;            // one marker
+    SideLook allyLook;
+    SideLook enemyLook;
 
     void Fields(engine::FieldVisitor& v) override;
     void Awake() override;
@@ -48,6 +62,8 @@ public:
     int pointsPerMarker() const { return _pointsPerMarker; }
     // The markers for a maximum health: their count and the points each stands for.
     static std::pair<int, int> MarkersFor(float maxHp);
+    // Colours and shapes the bar for a side (done at start from the damageable).
+    void ShowSide(bool enemy);
 
 private:
     void LayOutMarkers();

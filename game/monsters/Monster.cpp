@@ -32,6 +32,8 @@ namespace {
 
 constexpr engine::Color ENEMY_DISK{1, 0, 0, 0.5f};
 constexpr engine::Color ALLY_DISK{0, 1, 0, 0.5f};
+constexpr engine::SpriteShape ENEMY_DISK_SHAPE = engine::SpriteShape::Diamond;
+constexpr engine::SpriteShape ALLY_DISK_SHAPE = engine::SpriteShape::Ring;
 constexpr float HIT_PUNCH_SCALE = 1.1f;
 constexpr float HIT_PUNCH_TIME = 0.25f;
 constexpr float DEATH_SHRINK_TIME = 0.2f;
@@ -93,8 +95,11 @@ void Monster::Awake() {
 }
 
 void Monster::Start() {
-    if (engine::SpriteRenderer* disk = monsterCustomization.disk.Get())
+    if (engine::SpriteRenderer* disk = monsterCustomization.disk.Get()) {
         disk->color = _isEnemy ? ENEMY_DISK : ALLY_DISK;
+        // The side shows in the outline too, for players who cannot tell red from green.
+        disk->shape = _isEnemy ? ENEMY_DISK_SHAPE : ALLY_DISK_SHAPE;
+    }
 }
 
 void Monster::OnDestroyNotQuitting() {

@@ -16,6 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/DataManager.h"
 #include "game/core/EvolutionManager.h"
 #include "game/core/Game.h"
 #include "game/core/Map.h"
@@ -259,6 +260,8 @@ void CaptureCube::Capture(Monster* monster) {
         SetStartColor(fx, monster->monsterCustomization.uiColor);
     }
     monster->Captured();
+    if (DataManager* data = DATAMANAGER.Get()) data->SetFirstCaptureDone();
+    onMonsterCaptured().Invoke(monster);
     ResourcesManager* res = RESOURCESMANAGER.Get();
     Monster* pfMonster = res ? res->GetMonster(monster->monsterId) : nullptr;
     SetMonsterToSpawn(pfMonster, _cubeId);
@@ -282,6 +285,11 @@ void CaptureCube::Capture(Monster* monster) {
     } else {
         InvokeCallback(1.f, arrive);
     }
+}
+
+engine::Event<Monster*>& CaptureCube::onMonsterCaptured() {
+    static engine::Event<Monster*> event;
+    return event;
 }
 
 void CaptureCube::CantCapture(const glm::vec3& hitPoint, engine::Transform* origin) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/assets/AssetRef.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/graphics/Material.h"
 #include "game/player/AThrowable.h"
@@ -44,6 +45,10 @@ public:
     engine::Material evolutionMat;
     engine::Material legendaryMat;
     engine::AssetRef<engine::GameObject> pfCross;
+
+    // A wild monster was taken into a cube (the field monster, before it goes); raised after the
+    // first-capture flag is stored.
+    static engine::Event<Monster*>& onMonsterCaptured();
 
     void Fields(engine::FieldVisitor& v) override;
     void Operations(engine::OperationList& ops) override;

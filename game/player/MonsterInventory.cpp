@@ -88,6 +88,14 @@ void MonsterInventory::InitPanel() {
         spdlog::error("{}: the team panel has no tButtons", gameObject()->name);
         return;
     }
+    // Slot buttons placed in the scene stand for the slots of a new player; a stored team with
+    // fewer slots (an old or hand-made save) has no slot for the extra ones, so they go.
+    std::vector<engine::GameObject*> extra;
+    for (engine::Transform* child : parent->children())
+        if (auto* bt = child->gameObject()->GetComponent<BtCaptureCube>();
+            bt && bt->BtID >= slotCount())
+            extra.push_back(child->gameObject());
+    for (engine::GameObject* o : extra) scene()->DestroyImmediate(o);
     for (int i = parent->childCount(); i < slotCount(); ++i) AddCaptureButton(i, 0);
     _btUnlockSlot = engine::Ref<engine::Button>(AddButton(pfBUnlockSlot.Get(), parent));
     if (engine::Button* b = _btUnlockSlot.Get()) b->gameObject()->name = UNLOCK_BUTTON_NAME;

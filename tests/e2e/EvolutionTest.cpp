@@ -117,7 +117,7 @@ TEST(Evolution, APressBeforeTheCubeIsInTheHandIsIgnored) {
 }
 
 TEST(Evolution, WithTwoOfTheKindTheFirstSlotEvolvesWhicheverOpenedTheStage) {
-    const StoredGame game(2, "[3,0,0]", "5");
+    const StoredGame game(3, "[3,0,0]", "5");  // level 3: slot 2 is open
     const Play p = game.Run("wait 0.5\ntap bSlot2\nwait 0.7\ndump\nhold 5.2\ndump\n");
     ASSERT_EQ(p.dumps.size(), 2u) << p.result.err;
     EXPECT_EQ(p.dumps[0]["evolution"]["monster"], 0);

@@ -73,6 +73,7 @@ int HeldCubeId() {
 }
 
 TEST_F(TeamPanel, OnlyTheLastSlotChosenIsHighlightedAndANewMapClearsIt) {
+    StoreInt("LEVEL1", 8);  // every slot placed in the scene is open
     Start();
     EXPECT_EQ(Selected(), std::vector<int>{}) << "at home nothing is chosen";
     Play();

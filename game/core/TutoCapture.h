@@ -1,0 +1,52 @@
+// TutoCapture: the first level's lesson on the in-game screen: a drawn hand that sways as if
+// dragging, a press ring at its fingertip and a few words ("DRAG TO AIM, HOLD TO CAPTURE"). It
+// shows at the start of play on level LESSON_LEVEL for as long as the player has never captured
+// a monster (DataManager's first-capture flag), goes the moment the first capture is made, and
+// never comes back, in this run or a later one.
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "game/core/Game.h"
+#include "game/core/MVBehaviour.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace game {
+
+class Monster;
+
+class TutoCapture : public MVBehaviour {
+public:
+    static constexpr int LESSON_LEVEL = 1;
+    static constexpr float SWAY = 130.f;      // how far the hand drags each way, canvas units
+    static constexpr float SWAY_TIME = 0.9f;  // one way
+    static constexpr float PRESS_TIME = 0.6f;
+
+    engine::Ref<engine::GameObject> hint;   // the whole drawing, shown and hidden
+    engine::Ref<engine::Transform> tHand;   // sways left and right
+    engine::Ref<engine::Transform> tPress;  // the ring at the fingertip, pulses
+
+    void Fields(engine::FieldVisitor& v) override;
+    void Awake() override;
+    void OnDestroyNotQuitting() override;
+
+    // Whether the lesson is due now: playing level LESSON_LEVEL with no capture made ever.
+    bool IsDue() const;
+    bool shown() const;
+    // How many times the hint was put up since the scene began.
+    int timesShown() const { return _timesShown; }
+
+    void OnStateChanged(Game::States state);
+    void OnCaptured(Monster* monster);
+
+private:
+    void Show();
+    void HideHint();
+
+    float _handX = 0.f;
+    int _timesShown = 0;
+};
+
+}  // namespace game
