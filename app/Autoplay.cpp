@@ -406,8 +406,14 @@ void Autoplay::Plan() {
     auto* cube = p->character() ? dynamic_cast<game::CaptureCube*>(p->character()->throwable())
                                 : nullptr;
 
-    // 2. A monster that can be tamed, while a slot is free.
-    if (game::Monster* wild = NearestEnemy(true); wild && team->IsAnySlotEmpty()) {
+    // 2. A monster that can be tamed, while a slot is free, and while an ally holds the others
+    // off (or it is the last one of the step): the laser takes a second of standing still.
+    int enemies = 0;
+    for (game::AMonster* a : map->MonstersOnCurrentStep())
+        if (const auto* m = dynamic_cast<const game::Monster*>(a); m && m->isEnemy() && m->isAlive())
+            ++enemies;
+    const bool covered = map->NbAlliesRemaining() > 0 || enemies == 1;
+    if (game::Monster* wild = NearestEnemy(true); wild && covered && team->IsAnySlotEmpty()) {
         if (ps == game::Player::States::Capture) {
             PlanAim(wild->gameObject(), CAPTURE_HOLD);
             return;

@@ -8,7 +8,8 @@
 // At home it first evolves every team monster that has a next form (the slot opens the evolution
 // stage, where the finger is held down until the new form appears). In play its plan, in order:
 // recall an ally whose health is low; capture an enemy that can be tamed
-// while a team slot is free (the laser held on it); throw the strongest healthy team monster
+// while a team slot is free (the laser held on it) and an ally is out to hold the others off,
+// or it is the step's last; throw the strongest healthy team monster
 // that is not out at the nearest enemy of the step. A lost level is played again up to `tries`
 // times in all; a level still lost after that ends the run. Trade offers are accepted.
 #pragma once

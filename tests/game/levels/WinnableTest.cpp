@@ -15,8 +15,8 @@ TEST_F(Winnable, EachStadiumFallsToATeamTamedOnTheEarlierLevels) {
         const char* team;
     };
     // Levels 1 to 4 offer Sproutlings (0) and Emberpups (3) to tame; one slot more unlocks at
-    // levels 3, 7 and 12.
-    for (const Case& c : {Case{5, "[0,3,0,3,0,3]"}, Case{10, "[0,3,0,3,0,3,0]"}, Case{15, "[0,3,0,3,0,3,0,3]"}}) {
+    // levels 3, 7 and 12. By the third stadium a player has evolved them at home once at least.
+    for (const Case& c : {Case{5, "[0,3,0,3,0,3]"}, Case{10, "[0,3,0,3,0,3,0]"}, Case{15, "[1,4,1,4,1,4,1,4]"}}) {
         env.prefs->DeleteAll();
         Store("MONSTERS1", c.team);
         StartStadium(c.level);
