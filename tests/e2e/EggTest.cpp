@@ -9,12 +9,8 @@ namespace {
 
 using e2e::Play;
 using e2e::Played;
+using e2e::Shown;
 using e2e::RunScript;
-
-bool Shows(const nlohmann::json& dump, const std::string& screen) {
-    const auto& s = dump["screens"];
-    return std::find(s.begin(), s.end(), screen) != s.end();
-}
 
 TEST(Eggs, WithoutAStoredEggThereIsNoButton) {
     const auto data = e2e::TempDir("data");
@@ -42,8 +38,8 @@ TEST(Eggs, AnIncubatingEggHatchesIntoANewStoredSlot) {
 
     const auto& hatching = p.dumps[3];
     EXPECT_EQ(hatching["egg"], nullptr) << "the tap stores 0";
-    EXPECT_TRUE(Shows(hatching, "EggHatch"));
-    EXPECT_FALSE(Shows(hatching, "MenuHome"));
+    EXPECT_TRUE(Shown(hatching, "EggHatch"));
+    EXPECT_FALSE(Shown(hatching, "MenuHome"));
     EXPECT_EQ(hatching["camera"], "HatchCam");
     EXPECT_TRUE(Played(hatching, "Egglosion"));
     EXPECT_FALSE(Played(hatching, "EggAlive")) << "the shell bursts later, from the clip";
@@ -54,9 +50,9 @@ TEST(Eggs, AnIncubatingEggHatchesIntoANewStoredSlot) {
     EXPECT_EQ(burst["team"][0], 3);
 
     const auto& home = p.dumps[5];
-    EXPECT_TRUE(Shows(home, "MenuHome"));
-    EXPECT_TRUE(Shows(home, "TeamPanel"));
-    EXPECT_FALSE(Shows(home, "EggHatch"));
+    EXPECT_TRUE(Shown(home, "MenuHome"));
+    EXPECT_TRUE(Shown(home, "TeamPanel"));
+    EXPECT_FALSE(Shown(home, "EggHatch"));
     EXPECT_EQ(home["camera"], "GameplayCamera");
 
     const Play next = RunScript("dump\n", data);

@@ -10,15 +10,11 @@ namespace {
 
 using e2e::Play;
 using e2e::Played;
+using e2e::Shown;
 using e2e::StoredGame;
 
 // Home, the first slot tapped: the stage is up and the cube reaches the hand 0.5 s later.
 const char* OPEN = "wait 0.5\ntap bSlot0\nwait 0.7\n";
-
-bool Shows(const nlohmann::json& dump, const std::string& screen) {
-    const auto& s = dump["screens"];
-    return std::find(s.begin(), s.end(), screen) != s.end();
-}
 
 int Count(const nlohmann::json& dump, const std::string& sound) {
     return static_cast<int>(std::count(dump["sounds"].begin(), dump["sounds"].end(), sound));
@@ -36,16 +32,16 @@ TEST(Evolution, HeldToTheEndEvolvesCelebratesAndClosesFourSecondsAfterCompletion
     EXPECT_EQ(open["evolution"], nlohmann::json({{"monster", 0}, {"phase", 0}, {"complete", false},
                                                  {"scale", 1}}));
     EXPECT_EQ(open["camera"], "EvolutionCam");
-    EXPECT_TRUE(Shows(open, "TutoEvolution")) << "no evolved form in the team: the hint shows";
-    EXPECT_FALSE(Shows(open, "TeamPanel"));
-    EXPECT_FALSE(Shows(open, "MenuHome"));
+    EXPECT_TRUE(Shown(open, "TutoEvolution")) << "no evolved form in the team: the hint shows";
+    EXPECT_FALSE(Shown(open, "TeamPanel"));
+    EXPECT_FALSE(Shown(open, "MenuHome"));
     EXPECT_EQ(open["held"]["kind"], "CapturePipe");
     EXPECT_TRUE(Played(open, "Monster0")) << "the monster cries as the stage opens";
 
     const auto& before = p.dumps[1];  // T + 4.9: still evolving
     EXPECT_EQ(before["evolution"]["phase"], 2);
     EXPECT_FALSE(before["evolution"]["complete"].get<bool>());
-    EXPECT_FALSE(Shows(before, "TutoEvolution")) << "the first press hides the hint";
+    EXPECT_FALSE(Shown(before, "TutoEvolution")) << "the first press hides the hint";
     EXPECT_EQ(before["team"], nlohmann::json::parse("[0,-1]"));
 
     const auto& done = p.dumps[2];  // T + 6: complete
@@ -56,11 +52,11 @@ TEST(Evolution, HeldToTheEndEvolvesCelebratesAndClosesFourSecondsAfterCompletion
     EXPECT_FALSE(Played(done, "Monster1")) << "the new form cries 2 s after completion, not at once";
 
     EXPECT_TRUE(Played(p.dumps[3], "Monster1"));  // T + 7.2
-    EXPECT_TRUE(Shows(p.dumps[4], "Evolution")) << "T + 8.8: still on the stage";
+    EXPECT_TRUE(Shown(p.dumps[4], "Evolution")) << "T + 8.8: still on the stage";
     const auto& home = p.dumps[5];  // T + 9.2
     EXPECT_EQ(home["evolution"], nullptr);
-    EXPECT_TRUE(Shows(home, "MenuHome"));
-    EXPECT_TRUE(Shows(home, "TeamPanel"));
+    EXPECT_TRUE(Shown(home, "MenuHome"));
+    EXPECT_TRUE(Shown(home, "TeamPanel"));
     EXPECT_EQ(home["camera"], "GameplayCamera");
     EXPECT_EQ(home["state"], "Home");
     EXPECT_EQ(p.dumps[6]["held"]["kind"], "CapturePipe") << "home again with a cube in the hand";
@@ -128,8 +124,8 @@ TEST(Evolution, TheHintStaysHiddenOnceTheTeamHoldsAnEvolvedForm) {
     const StoredGame game(2, "[0,1]", "5");
     const Play p = game.Run(std::string(OPEN) + "dump\n");
     ASSERT_EQ(p.dumps.size(), 1u) << p.result.err;
-    EXPECT_TRUE(Shows(p.dumps[0], "Evolution"));
-    EXPECT_FALSE(Shows(p.dumps[0], "TutoEvolution"));
+    EXPECT_TRUE(Shown(p.dumps[0], "Evolution"));
+    EXPECT_FALSE(Shown(p.dumps[0], "TutoEvolution"));
 }
 
 TEST(Evolution, AFinalFormOpensNoStage) {
@@ -138,7 +134,7 @@ TEST(Evolution, AFinalFormOpensNoStage) {
     const Play p = game.Run(std::string(OPEN) + "dump\n");
     ASSERT_EQ(p.dumps.size(), 1u) << p.result.err;
     EXPECT_EQ(p.dumps[0]["evolution"], nullptr);
-    EXPECT_TRUE(Shows(p.dumps[0], "MenuHome"));
+    EXPECT_TRUE(Shown(p.dumps[0], "MenuHome"));
 }
 
 }  // namespace
