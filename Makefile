@@ -4,7 +4,7 @@ ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build/$(PRESET)
 
-.PHONY: play test build configure setup asan bench fuzz clean format
+.PHONY: play test build install configure setup asan bench fuzz clean format
 
 setup:
 	@bash scripts/setup.sh
@@ -20,6 +20,11 @@ play: build
 
 test: build
 	@cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
+
+# The game as a desktop program below PREFIX: bin/, share/cubetamer/, the menu entry and icons.
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan

@@ -11,25 +11,26 @@
 
 #include "app/Autoplay.h"
 #include "app/BenchLevel.h"
+#include "app/ContentLocation.h"
 #include "app/FlagChecks.h"
 #include "app/MonsterPortraits.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "app/StopRequest.h"
-#include "engine/setup/EngineComponents.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ContentSchema.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/input/TouchInput.h"
-#include "engine/render/DesktopUrlOpener.h"
-#include "engine/render/FrameRenderer.h"
-#include "engine/render/Window.h"
 #include "engine/platform/AnalyticsLog.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Services.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/DesktopUrlOpener.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/Window.h"
+#include "engine/setup/EngineComponents.h"
 #include "game/GameComponents.h"
 
 namespace app {
@@ -83,7 +84,8 @@ void PlayWindowed(const Options& options, engine::Window& window, engine::FrameR
         scene.Tick(dt);
         Present(window, renderer, scene);
         if (options.benchFrames) {
-            frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - now).count());
+            frameMs.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - now).count());
             if (static_cast<int>(frameMs.size()) >= *options.benchFrames) break;
         }
     }
@@ -117,7 +119,6 @@ int PlayAutomatically(const Options& options, engine::Scene& scene) {
 
 int Main(int argc, char** argv) {
     Options options;
-    options.assets = CUBETAMER_DEFAULT_ASSETS;
 
     CLI::App cli{"Cube Tamer: throw capture cubes, tame monsters, clear the steps."};
     cli.set_version_flag("--version", std::string("cubetamer ") + CUBETAMER_VERSION);
@@ -133,11 +134,13 @@ int Main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
-    cli.add_option("--script", options.script, "Scripted play: run the commands of FILE (with --headless)")
+    cli.add_option("--script", options.script,
+                   "Scripted play: run the commands of FILE (with --headless)")
         ->check(CLI::ExistingFile);
     std::string size;
     cli.add_option("--size", size, "Window size in pixels, WxH (default 540x1170)");
-    cli.add_option("--screenshot", options.screenshot, "Windowed: save the last frame as a PNG file");
+    cli.add_option("--screenshot", options.screenshot,
+                   "Windowed: save the last frame as a PNG file");
     cli.add_option("--bench-frames", options.benchFrames,
                    "Windowed: play N frames of a level, then print the median and 95th-percentile "
                    "frame time")
@@ -224,10 +227,14 @@ int Run(const Options& options) {
         return EXIT_OK;
     }
 
-    engine::AssetDatabase assets(options.assets);
-    // Content rendered at build time (the synthesised sounds) lives in the build folder.
-    if (std::error_code ec; std::filesystem::is_directory(CUBETAMER_GENERATED_ASSETS, ec))
-        assets.AddOverlay(CUBETAMER_GENERATED_ASSETS);
+    const ContentLocation content = LocateContent(
+        options.assets, RunningExecutable(),
+        {CUBETAMER_INSTALLED_DATA, CUBETAMER_DEFAULT_ASSETS, CUBETAMER_GENERATED_ASSETS});
+    spdlog::debug("content: {} (generated: {})", content.assets.string(),
+                  content.generated ? content.generated->string() : "none");
+    engine::AssetDatabase assets(content.assets);
+    // Content rendered at build time (the synthesised sounds) is an overlay over the written one.
+    if (content.generated) assets.AddOverlay(*content.generated);
     if (options.checkContent) {
         const auto errors = assets.CheckAll();
         for (const auto& e : errors) std::cerr << "error: " << e << "\n";

@@ -14,19 +14,21 @@ struct Options {
     std::optional<double> seconds;  // stop after this much game time
     std::optional<std::filesystem::path> dataDir;
     std::optional<uint64_t> seed;
-    std::filesystem::path assets;  // content root (holds Resources/ and Scenes/)
+    // Content root (holds Resources/ and Scenes/); when unset, found from the binary's layout
+    // (app/ContentLocation.h).
+    std::optional<std::filesystem::path> assets;
     std::string logLevel = "info";
     bool checkContent = false;
-    bool schema = false;  // print the content format's JSON Schema and exit
+    bool schema = false;                          // print the content format's JSON Schema and exit
     std::optional<std::filesystem::path> script;  // scripted play
-    int width = 540, height = 1170;                // window size (--size WxH)
+    int width = 540, height = 1170;               // window size (--size WxH)
     std::optional<std::filesystem::path> screenshot;  // PNG of the last frame (windowed)
-    std::optional<int> benchFrames;                // play this many frames and print frame times
-    std::optional<std::string> autoplay;           // levels for the computer player ("1-30")
+    std::optional<int> benchFrames;                   // play this many frames and print frame times
+    std::optional<std::string> autoplay;              // levels for the computer player ("1-30")
     float autoplayReaction = 0.6f;
     float autoplayAimError = 2.f;
     int autoplayTries = 3;
-    std::optional<std::filesystem::path> report;   // the autoplay's report as JSON
+    std::optional<std::filesystem::path> report;  // the autoplay's report as JSON
 };
 
 // Exit codes. A run stopped by SIGINT or SIGTERM exits 128 + the signal (app/StopRequest.h).
