@@ -381,7 +381,9 @@ TEST(SoundParameters, MonsterCriesLastABreathAndDeepenWithEachForm) {
             EXPECT_GE(it->second.duration(), 0.4f);
             EXPECT_LE(it->second.duration(), 1.f);
             const float hz = registerHz(it->second);
-            if (k > 0) EXPECT_LE(Semitones(previous, hz), -2.f) << previous << " -> " << hz;
+            if (k > 0) {
+                EXPECT_LE(Semitones(previous, hz), -2.f) << previous << " -> " << hz;
+            }
             previous = hz;
         }
     }

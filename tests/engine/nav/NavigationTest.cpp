@@ -277,7 +277,7 @@ TEST_F(Navigation, ASurfaceHiddenAndShownAgainBuildsItsMeshAgainAndItsAgentsWalk
 
     // Another surface took over meanwhile: shown again, the old one leaves it alone.
     level->SetActive(false);
-    GameObject* other = FarSurface();
+    FarSurface();
     level->SetActive(true);
     EXPECT_TRUE(NavMesh::SamplePosition({100, 0, 0}, 1, found));
     EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, 1, found));
