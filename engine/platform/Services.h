@@ -1,7 +1,7 @@
 // The platform services that live for the whole run and are shared by every component: the
-// preferences store, the analytics sink, the data folder, the URL opener and the window's focus. The runner (or a
-// test) installs them; until it does, the store is an in-memory one and the opener only logs, so
-// nothing crashes for lack of them.
+// preferences store, the analytics sink, the data folder, the URL opener and the window's focus.
+// The runner (or a test) installs them; until it does, the store is an in-memory one and the opener
+// only logs, so nothing crashes for lack of them.
 #pragma once
 
 #include <filesystem>

@@ -14,10 +14,12 @@ PictureRect FitPicture(glm::ivec2 window) {
     PictureRect r;
     if (w * PICTURE_ASPECT_HEIGHT > h * PICTURE_ASPECT_WIDTH) {
         // Wider than the game: full height, bars left and right.
-        const int64_t width = (h * PICTURE_ASPECT_WIDTH * 2 + PICTURE_ASPECT_HEIGHT) / (2 * PICTURE_ASPECT_HEIGHT);
+        const int64_t width =
+            (h * PICTURE_ASPECT_WIDTH * 2 + PICTURE_ASPECT_HEIGHT) / (2 * PICTURE_ASPECT_HEIGHT);
         r.size = {static_cast<int>(std::max<int64_t>(width, 1)), window.y};
     } else {
-        const int64_t height = (w * PICTURE_ASPECT_HEIGHT * 2 + PICTURE_ASPECT_WIDTH) / (2 * PICTURE_ASPECT_WIDTH);
+        const int64_t height =
+            (w * PICTURE_ASPECT_HEIGHT * 2 + PICTURE_ASPECT_WIDTH) / (2 * PICTURE_ASPECT_WIDTH);
         r.size = {window.x, static_cast<int>(std::min<int64_t>(std::max<int64_t>(height, 1), h))};
     }
     r.origin = {(window.x - r.size.x) / 2, (window.y - r.size.y) / 2};

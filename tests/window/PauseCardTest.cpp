@@ -112,7 +112,8 @@ TEST_F(PauseCard, DimsTheLevelWithItsWordsAndGoesWithTheTap) {
     engine::Input::Up(0, 270, 200);
     Frames(2);
     const Shot after = Picture("resumed");
-    EXPECT_GT(after.Brightness(800, 1170), playing.Brightness(800, 1170) * 0.8) << "the card has gone";
+    EXPECT_GT(after.Brightness(800, 1170), playing.Brightness(800, 1170) * 0.8)
+        << "the card has gone";
 }
 
 }  // namespace

@@ -182,12 +182,20 @@ double BlackShare(const Picture& p, int x0, int x1) {
 TEST(Window, ASquareWindowShowsThePortraitPictureBetweenBarsAndItsButtonsStillWork) {
     const auto dir = e2e::TempDir("window");
     const auto shot = dir / "square.png";
-    const auto script = WriteScript(dir, "wait 1\ntap bPlay\nwait 1\ndump\nscreenshot " + shot.string() + "\nquit\n");
-    const e2e::Result r = e2e::Run({"--data-dir", (dir / "data").string(), "--size", "900x900", "--script",
-                                    script.string()});
+    const auto script = WriteScript(
+        dir, "wait 1\ntap bPlay\nwait 1\ndump\nscreenshot " + shot.string() + "\nquit\n");
+    const e2e::Result r = e2e::Run(
+        {"--data-dir", (dir / "data").string(), "--size", "900x900", "--script", script.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json dump = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
     EXPECT_EQ(dump["state"], "Playing") << "the tap on bPlay started the level";
+    // The game's screen is the picture: the team's buttons are laid out across its 415 pixels.
+    ASSERT_FALSE(dump["buttons"].empty()) << r.out;
+    float right = 0;
+    for (const auto& b : dump["buttons"])
+        right = std::max(right, b["rect"][0].get<float>() + b["rect"][2].get<float>());
+    EXPECT_GT(right, 300.f);
+    EXPECT_LE(right, 416.f);
 
     const Picture p = Picture::Load(shot);
     ASSERT_EQ(p.width, 900) << r.err;

@@ -43,7 +43,8 @@ protected:
     std::vector<engine::AudioSource*> Playing() const {
         std::vector<engine::AudioSource*> out;
         for (engine::GameObject* o : scene->AllObjects())
-            if (auto* s = o->GetComponent<engine::AudioSource>(); s && s->isPlaying()) out.push_back(s);
+            if (auto* s = o->GetComponent<engine::AudioSource>(); s && s->isPlaying())
+                out.push_back(s);
         return out;
     }
     void Tap(glm::vec2 at) {
@@ -53,7 +54,10 @@ protected:
         Frame();
     }
     glm::vec2 BackButton() const {
-        return game()->menuGame->bBack->GetComponent<engine::RectTransform>()->screenRect().center();
+        return game()
+            ->menuGame->bBack->GetComponent<engine::RectTransform>()
+            ->screenRect()
+            .center();
     }
 
     std::vector<bool> changes;
