@@ -26,6 +26,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Services.h"
+#include "engine/platform/WindowFocus.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/DesktopUrlOpener.h"
 #include "engine/render/FrameRenderer.h"
@@ -51,13 +52,23 @@ void SetUpLogging(const std::string& level) {
     spdlog::set_level(spdlog::level::from_str(level));
 }
 
+// The game's screen is its picture, not the window: layout, cameras and touches all count in
+// the picture's pixels, whatever shape the player gives the window.
+void FollowPicture(const engine::Window& window) {
+    const engine::PictureRect picture = window.picture();
+    // A minimised window has no picture; the game keeps the size it had.
+    if (picture.size.x > 0 && picture.size.y > 0)
+        engine::Services::SetScreenSize(picture.size.x, picture.size.y);
+}
+
+void Draw(engine::Window& window, engine::FrameRenderer& renderer, engine::Scene& scene) {
+    renderer.Render(scene, window.drawableSize(), window.picture());
+}
+
 // Draws the frame just played and shows it; follows the window's size.
 void Present(engine::Window& window, engine::FrameRenderer& renderer, engine::Scene& scene) {
-    if (window.TakeResized()) {
-        const glm::ivec2 d = window.drawableSize();
-        engine::Services::SetScreenSize(d.x, d.y);
-    }
-    renderer.Render(scene, window.drawableSize());
+    if (window.TakeResized()) FollowPicture(window);
+    Draw(window, renderer, scene);
     window.SwapBuffers();
 }
 
@@ -70,6 +81,10 @@ void PlayWindowed(const Options& options, engine::Window& window, engine::FrameR
     if (options.benchFrames) frameMs.reserve(static_cast<size_t>(*options.benchFrames));
     bool benchStarted = false;
     auto last = Clock::now();
+    // Only a player at the window pauses the game by looking away: scripts, benches and timed runs
+    // play on, or they would never end.
+    engine::WindowFocus& focus = engine::Services::Focus();
+    focus.SetFollowed(!options.benchFrames && !options.seconds);
     scene.Tick(1.f / 60.f);
     while (!StopRequested() && !window.quitRequested() && !scene.quitting()) {
         if (options.seconds && scene.time().time >= *options.seconds - 1e-6) break;
@@ -78,6 +93,7 @@ void PlayWindowed(const Options& options, engine::Window& window, engine::FrameR
             benchStarted = true;
         }
         window.PollEvents(engine::TouchInput::Of(scene));
+        if (focus.followed()) focus.Report(window.focused());
         const auto now = Clock::now();
         const float dt = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -89,6 +105,7 @@ void PlayWindowed(const Options& options, engine::Window& window, engine::FrameR
             if (static_cast<int>(frameMs.size()) >= *options.benchFrames) break;
         }
     }
+    focus.SetFollowed(false);
     if (options.benchFrames) PrintFrameTimes(frameMs, window);
 }
 
@@ -282,8 +299,7 @@ int Run(const Options& options) {
             std::cerr << "error: " << e.what() << " (use --headless where there is no display)\n";
             return EXIT_WINDOW;
         }
-        const glm::ivec2 d = window->drawableSize();
-        engine::Services::SetScreenSize(d.x, d.y);
+        FollowPicture(*window);
         engine::Services::SetUrlOpener(&desktopUrls);
     }
     {
@@ -301,7 +317,7 @@ int Run(const Options& options) {
                         Present(*window, *renderer, scene);
                     };
                     display.screenshot = [&](const std::string& file) {
-                        renderer->Render(scene, window->drawableSize());
+                        Draw(*window, *renderer, scene);
                         const bool ok = window->SaveScreenshot(file);
                         window->SwapBuffers();
                         return ok;
@@ -323,7 +339,7 @@ int Run(const Options& options) {
                 }
             }
             if (window && options.screenshot) {
-                renderer->Render(scene, window->drawableSize());
+                Draw(*window, *renderer, scene);
                 if (!window->SaveScreenshot(*options.screenshot)) {
                     std::cerr << "error: --screenshot: cannot write '"
                               << options.screenshot->string() << "'\n";

@@ -17,6 +17,7 @@
 #include "game/core/MenuLose.h"
 #include "game/core/MenuRevenge.h"
 #include "game/core/MenuWin.h"
+#include "game/core/PauseManager.h"
 #include "game/core/PopOnEnable.h"
 #include "game/core/ResourcesManager.h"
 #include "game/core/SaveWarning.h"
@@ -67,6 +68,7 @@ void RegisterGameComponents() {
     r.Register<Game>("Game");
     r.Register<DataManager>("DataManager");
     r.Register<SaveWarning>("SaveWarning");
+    r.Register<PauseManager>("PauseManager");
     r.Register<ResourcesManager>("ResourcesManager");
     r.Register<MVManager>("MVManager");
     r.Register<MVConfig>("MVConfig");

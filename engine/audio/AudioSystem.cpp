@@ -60,6 +60,26 @@ int AudioSystem::sourceCount() const {
                              [](const Ref<AudioSource>& r) { return bool(r); }));
 }
 
+int AudioSystem::PauseAll() {
+    _holding = true;
+    int paused = 0;
+    for (const Ref<AudioSource>& s : _sources) {
+        AudioSource* source = s.Get();
+        if (!source || !source->isPlaying()) continue;
+        source->Pause();
+        _held.push_back(s);
+        ++paused;
+    }
+    return paused;
+}
+
+void AudioSystem::ResumeAll() {
+    for (const Ref<AudioSource>& s : _held)
+        if (AudioSource* source = s.Get()) source->UnPause();
+    _held.clear();
+    _holding = false;
+}
+
 void AudioSystem::EndFrame(Scene& scene) {
     Prune(_sources);
     Prune(_listeners);

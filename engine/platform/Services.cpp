@@ -2,6 +2,7 @@
 
 #include "engine/platform/AnalyticsLog.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/platform/WindowFocus.h"
 #include "engine/prefs/PrefsStore.h"
 
 namespace engine {
@@ -61,6 +62,10 @@ UrlOpener& Services::Urls() {
 }
 void Services::SetUrlOpener(UrlOpener* opener) {
     urls = opener;
+}
+WindowFocus& Services::Focus() {
+    static WindowFocus focus;
+    return focus;
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 // The platform services that live for the whole run and are shared by every component: the
-// preferences store, the analytics sink, the data folder and the URL opener. The runner (or a
-// test) installs them; until it does, the store is an in-memory one and the opener only logs, so
-// nothing crashes for lack of them.
+// preferences store, the analytics sink, the data folder, the URL opener and the window's focus.
+// The runner (or a test) installs them; until it does, the store is an in-memory one and the opener
+// only logs, so nothing crashes for lack of them.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +12,7 @@ namespace engine {
 class PrefsStore;
 class AnalyticsLog;
 class UrlOpener;
+class WindowFocus;
 
 class Services {
 public:
@@ -35,6 +36,9 @@ public:
     // Never nullptr: one that logs and opens nothing when none was installed (headless runs).
     static UrlOpener& Urls();
     static void SetUrlOpener(UrlOpener* opener);
+
+    // The window's focus, one for the run; not followed until the windowed run says so.
+    static WindowFocus& Focus();
 };
 
 }  // namespace engine

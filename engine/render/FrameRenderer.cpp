@@ -12,10 +12,18 @@ FrameRenderer::FrameRenderer(const AssetDatabase& assets)
     : _textures(assets), _world(assets, _textures), _ui(assets, _textures) {}
 
 void FrameRenderer::Render(Scene& scene, glm::ivec2 viewport) {
-    glViewport(0, 0, viewport.x, viewport.y);
+    Render(scene, viewport, PictureRect{{0, 0}, viewport});
+}
+
+void FrameRenderer::Render(Scene& scene, glm::ivec2 window, const PictureRect& picture) {
+    // The whole window first: the bars stay black whatever the picture leaves there.
+    glViewport(0, 0, window.x, window.y);
     glDepthMask(GL_TRUE);
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (picture.size.x <= 0 || picture.size.y <= 0) return;
+    glViewport(picture.origin.x, picture.origin.y, picture.size.x, picture.size.y);
+    const glm::ivec2 viewport = picture.size;
     Scene* previous = Scene::Active();
     Scene::SetActive(&scene);
     if (const Camera* camera = Camera::main()) {

@@ -3,6 +3,9 @@
 // the image cache they share and the portrait studio; it needs the window's context current for
 // its whole life.
 //
+// The picture may fill only part of the window (PictureFrame): the rest is cleared black and the
+// scene is drawn inside, as if the picture were the whole screen.
+//
 // Portraits: AddPortrait names an image path the interface will ask for and the figure to draw
 // there. The studio paints it the first time the image is asked for, so start-up draws nothing
 // and a run paints only the portraits it shows, each once.
@@ -13,6 +16,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Ref.h"
+#include "engine/render/PictureFrame.h"
 #include "engine/render/PortraitStudio.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/UiRenderer.h"
@@ -28,7 +32,10 @@ class FrameRenderer {
 public:
     // Compiles the shaders and loads the font; throws std::runtime_error when it cannot.
     explicit FrameRenderer(const AssetDatabase& assets);
+    // The scene over the whole of a `viewport`-sized window.
     void Render(Scene& scene, glm::ivec2 viewport);
+    // The scene inside `picture`, a part of a `window`-sized window, with black bars around.
+    void Render(Scene& scene, glm::ivec2 window, const PictureRect& picture);
 
     // The image at `sprite` (an asset path) is from now on the portrait of `figure`, an object
     // tree that outlives this renderer or is left alone (a template): a figure destroyed before

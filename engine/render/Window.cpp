@@ -1,5 +1,6 @@
 #include "engine/render/Window.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <stdexcept>
@@ -92,13 +93,48 @@ bool Window::TakeResized() {
     return r;
 }
 
-glm::vec2 Window::ToScreen(float x, float y) const {
+glm::vec2 Window::ToDrawable(float x, float y) const {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(_window, &ww, &wh);
     const glm::ivec2 d = drawableSize();
     const float sx = ww > 0 ? float(d.x) / float(ww) : 1.f;
     const float sy = wh > 0 ? float(d.y) / float(wh) : 1.f;
     return {x * sx, float(d.y) - y * sy};
+}
+
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Window::ToggleFullscreen() {
+    // The desktop's own mode: no change of video mode, the picture just gets a bigger window.
+    const Uint32 mode = fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(_window, mode) != 0)
+        spdlog::warn("window: cannot switch full screen ({})", SDL_GetError());
+    else
+        spdlog::info("window: {}", mode ? "full screen" : "windowed");
+    _resized = true;
+}
+
+void Window::OnFinger(uint32_t type, int id, glm::vec2 drawable, TouchInput& touches) {
+    const PictureRect frame = picture();
+    const auto down = std::find(_fingersDown.begin(), _fingersDown.end(), id);
+    if (type == SDL_FINGERDOWN) {
+        const std::optional<glm::vec2> p = ToPicture(frame, drawable);
+        if (!p || down != _fingersDown.end()) return;
+        _fingersDown.push_back(id);
+        touches.Down(id, p->x, p->y);
+        return;
+    }
+    // A finger that went down on a bar is none of the game's, wherever it goes.
+    if (down == _fingersDown.end()) return;
+    const glm::vec2 p = ClampToPicture(frame, drawable);
+    if (type == SDL_FINGERMOTION) {
+        touches.Move(id, p.x, p.y);
+    } else {
+        touches.Up(id, p.x, p.y);
+        _fingersDown.erase(down);
+    }
 }
 
 void Window::PollEvents(TouchInput& touches) {
@@ -110,31 +146,56 @@ void Window::PollEvents(TouchInput& touches) {
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) _quit = true;
+                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) _resized = true;
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && _mouseDown) {
-                    touches.Cancel(MOUSE_FINGER);
-                    _mouseDown = false;
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        _resized = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        _focused = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        _focused = false;
+                        if (_mouseDown) {
+                            touches.Cancel(MOUSE_FINGER);
+                            _mouseDown = false;
+                            SDL_CaptureMouse(SDL_FALSE);
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        _minimised = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        _minimised = false;
+                        break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !_mouseDown) {
-                    const glm::vec2 p = ToScreen(float(e.button.x), float(e.button.y));
-                    touches.Down(MOUSE_FINGER, p.x, p.y);
+                    const std::optional<glm::vec2> p =
+                        ToPicture(picture(), ToDrawable(float(e.button.x), float(e.button.y)));
+                    if (!p) break;  // on a bar
+                    touches.Down(MOUSE_FINGER, p->x, p->y);
                     _mouseDown = true;
                     SDL_CaptureMouse(SDL_TRUE);
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (_mouseDown && e.motion.which != SDL_TOUCH_MOUSEID) {
-                    const glm::vec2 p = ToScreen(float(e.motion.x), float(e.motion.y));
+                    const glm::vec2 p =
+                        ClampToPicture(picture(), ToDrawable(float(e.motion.x), float(e.motion.y)));
                     touches.Move(MOUSE_FINGER, p.x, p.y);
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
-                    const glm::vec2 p = ToScreen(float(e.button.x), float(e.button.y));
+                    const glm::vec2 p =
+                        ClampToPicture(picture(), ToDrawable(float(e.button.x), float(e.button.y)));
                     touches.Up(MOUSE_FINGER, p.x, p.y);
                     _mouseDown = false;
                     SDL_CaptureMouse(SDL_FALSE);
@@ -145,15 +206,9 @@ void Window::PollEvents(TouchInput& touches) {
             case SDL_FINGERUP: {
                 // Touch coordinates are fractions of the window, y down.
                 const glm::ivec2 d = drawableSize();
-                const float x = e.tfinger.x * float(d.x);
-                const float y = float(d.y) - e.tfinger.y * float(d.y);
+                const glm::vec2 at(e.tfinger.x * float(d.x), float(d.y) - e.tfinger.y * float(d.y));
                 const int id = TOUCH_FINGER_BASE + static_cast<int>(e.tfinger.fingerId % 1000);
-                if (e.type == SDL_FINGERDOWN)
-                    touches.Down(id, x, y);
-                else if (e.type == SDL_FINGERMOTION)
-                    touches.Move(id, x, y);
-                else
-                    touches.Up(id, x, y);
+                OnFinger(e.type, id, at, touches);
                 break;
             }
             default:

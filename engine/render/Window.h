@@ -1,14 +1,23 @@
 // Window: the game's one desktop window (SDL2) with its OpenGL 3.3 core context, and the bridge
 // from the desktop's events to the scene: the left mouse button is one finger, touch-screen
-// fingers are fingers, Escape and the close button ask to quit. Screen points handed on are
-// drawable pixels, x right and y up from the bottom-left corner, as the engine counts them.
+// fingers are fingers, Escape and the close button ask to quit, F11 switches between the window
+// and the full desktop. The game's portrait picture sits centred in the window between bars
+// (PictureFrame); screen points handed on are pixels of that picture, x right and y up from its
+// bottom-left corner, as the engine counts them. A finger that goes down on a bar is no touch.
+//
+// The window also knows whether it has the player's attention (focused and not minimised), for
+// the game to pause when it has not.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include <vector>
+
 #include <glm/vec2.hpp>
+
+#include "engine/render/PictureFrame.h"
 
 struct SDL_Window;
 
@@ -26,8 +35,8 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Hands the events waiting since the last call on to `touches`; remembers quit requests
-    // and size changes.
+    // Hands the events waiting since the last call on to `touches`; remembers quit requests,
+    // size and focus changes, and acts on F11.
     void PollEvents(TouchInput& touches);
     void SwapBuffers();
 
@@ -36,6 +45,11 @@ public:
     glm::ivec2 drawableSize() const;
     // True once after the drawable size changed.
     bool TakeResized();
+    // Where the game's picture is drawn in the window (drawable pixels).
+    PictureRect picture() const { return FitPicture(drawableSize()); }
+    // Focused and not minimised, as of the last PollEvents.
+    bool focused() const { return _focused && !_minimised; }
+    bool fullscreen() const;
     std::string rendererName() const;
 
     // The current back buffer as a PNG file (the frame just drawn, before the swap). False,
@@ -43,13 +57,19 @@ public:
     bool SaveScreenshot(const std::filesystem::path& file) const;
 
 private:
-    glm::vec2 ToScreen(float windowX, float windowY) const;
+    // Window units (y down) to drawable pixels (y up).
+    glm::vec2 ToDrawable(float windowX, float windowY) const;
+    void ToggleFullscreen();
+    void OnFinger(uint32_t type, int id, glm::vec2 drawable, TouchInput& touches);
 
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     bool _quit = false;
     bool _resized = false;
     bool _mouseDown = false;
+    bool _focused = true;
+    bool _minimised = false;
+    std::vector<int> _fingersDown;  // touch-screen fingers that went down on the picture
 };
 
 // True for SDL's video drivers that show nothing (they draw into memory or nowhere).

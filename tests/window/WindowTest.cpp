@@ -1,5 +1,6 @@
 // The game in its window, as a player meets it: pictures of the home screen and of a level,
-// the team button showing a monster's portrait, the window size flag, the frame-time report.
+// the team button showing a monster's portrait, the window size flag, the portrait picture kept
+// between bars in a window of another shape, the frame-time report.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -164,6 +165,46 @@ TEST(Window, SizeFlagSetsTheWindowAndThePicture) {
     const Picture p = Picture::Load(shot);
     EXPECT_EQ(p.width, 360);
     EXPECT_EQ(p.height, 780);
+}
+
+// Share of the pixels in columns [x0, x1) that are black.
+double BlackShare(const Picture& p, int x0, int x1) {
+    size_t black = 0, all = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const size_t i = (size_t(y) * size_t(p.width) + size_t(x)) * 3;
+            black += p.rgb[i] + p.rgb[i + 1] + p.rgb[i + 2] == 0 ? 1 : 0;
+            ++all;
+        }
+    return all ? double(black) / double(all) : 0.0;
+}
+
+TEST(Window, ASquareWindowShowsThePortraitPictureBetweenBarsAndItsButtonsStillWork) {
+    const auto dir = e2e::TempDir("window");
+    const auto shot = dir / "square.png";
+    const auto script = WriteScript(
+        dir, "wait 1\ntap bPlay\nwait 1\ndump\nscreenshot " + shot.string() + "\nquit\n");
+    const e2e::Result r = e2e::Run(
+        {"--data-dir", (dir / "data").string(), "--size", "900x900", "--script", script.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json dump = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
+    EXPECT_EQ(dump["state"], "Playing") << "the tap on bPlay started the level";
+    // The game's screen is the picture: the team's buttons are laid out across its 415 pixels.
+    ASSERT_FALSE(dump["buttons"].empty()) << r.out;
+    float right = 0;
+    for (const auto& b : dump["buttons"])
+        right = std::max(right, b["rect"][0].get<float>() + b["rect"][2].get<float>());
+    EXPECT_GT(right, 300.f);
+    EXPECT_LE(right, 416.f);
+
+    const Picture p = Picture::Load(shot);
+    ASSERT_EQ(p.width, 900) << r.err;
+    ASSERT_EQ(p.height, 900);
+    // The picture is 415 pixels wide from x = 242: black bars either side, the level between.
+    EXPECT_EQ(BlackShare(p, 0, 242), 1.0) << "the left bar";
+    EXPECT_EQ(BlackShare(p, 657, 900), 1.0) << "the right bar";
+    EXPECT_LT(BlackShare(p, 242, 657), 0.2) << "the level fills the picture";
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Window, BenchFramesReportsTheMedianAndThe95thPercentile) {

@@ -414,3 +414,44 @@ TEST_F(AudioScene, InstantiatedSourceSharesTheTemplatesClipAndPlaysOnAwake) {
     Frames(3);
     EXPECT_TRUE(copy->isPlaying()) << "a looping clip goes on";
 }
+
+TEST_F(AudioScene, PauseAllHoldsThePlayingSourcesAndResumeAllLetsOnlyThoseGoOn) {
+    AudioSource* music = Source("music");
+    AudioSource* effect = Source("effect");
+    AudioSource* paused = Source("paused by the game");
+    AudioSource* idle = Source("idle");
+    music->clip = Clip("Sounds/Musics/Drone");
+    paused->clip = Clip("Sounds/Musics/Drone");
+    music->Play();
+    paused->Play();
+    effect->PlayOneShot(Clip("Sounds/Musics/Drone"));
+    paused->Pause();
+    Frames(1);
+    AudioSystem& audio = AudioSystem::Of(scene);
+
+    EXPECT_EQ(audio.PauseAll(), 2) << "the music and the effect: the others were not playing";
+    EXPECT_TRUE(audio.holding());
+    EXPECT_EQ(music->state(), AudioState::Paused);
+    EXPECT_EQ(effect->state(), AudioState::Paused);
+    if (HaveDevice()) {
+        ALint al = 0;
+        alGetSourcei(music->openAlSource(), AL_SOURCE_STATE, &al);
+        EXPECT_EQ(al, AL_PAUSED);
+    }
+    Frames(3);
+    EXPECT_EQ(music->state(), AudioState::Paused) << "held across frames";
+
+    audio.ResumeAll();
+    EXPECT_FALSE(audio.holding());
+    EXPECT_EQ(music->state(), AudioState::Playing);
+    EXPECT_EQ(effect->state(), AudioState::Playing);
+    EXPECT_EQ(paused->state(), AudioState::Paused) << "paused before the hold: stays paused";
+    EXPECT_EQ(idle->state(), AudioState::Stopped);
+
+    // A second hold and release starts from nothing held: the first release forgot its sources.
+    music->Pause();
+    EXPECT_EQ(audio.PauseAll(), 1);
+    audio.ResumeAll();
+    EXPECT_EQ(music->state(), AudioState::Paused) << "the game's own pause, not the hold's";
+    EXPECT_EQ(effect->state(), AudioState::Playing);
+}
