@@ -153,6 +153,12 @@ TEST_F(AccessWorld, HoldFreeATapLocksTheLaserOnTheMonsterUntilItIsCaptured) {
     ASSERT_NE(Cube(), nullptr);
     EXPECT_NE(Cube()->captureLaser(), nullptr) << "the laser runs with the finger up";
     EXPECT_EQ(Count("LaserSummon"), 1);
+    // Knocked off its aim (as a walking monster would leave it), the character turns back.
+    engine::Transform* body = player()->character()->transform();
+    const float aimed = body->localEulerAngles().y;
+    body->SetLocalEulerAngles(body->localEulerAngles() + glm::vec3(0.f, 30.f, 0.f));
+    Frame();
+    EXPECT_NEAR(std::remainder(body->localEulerAngles().y - aimed, 360.f), 0.f, 2.f);
     Run(1.5f);
     EXPECT_EQ(captures, 1);
     EXPECT_EQ(player()->lockedTarget(), nullptr);
