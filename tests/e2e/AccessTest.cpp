@@ -37,7 +37,8 @@ nlohmann::json OptionsOf(const nlohmann::json& dump) {
 std::vector<double> SlotXs(const nlohmann::json& dump) {
     std::vector<double> xs;
     for (const auto& b : dump["buttons"])
-        if (b["slot"].get<int>() >= 0) xs.push_back(b["rect"][0].get<double>() + b["rect"][2].get<double>() / 2);
+        if (b["slot"].get<int>() >= 0)
+            xs.push_back(b["rect"][0].get<double>() + b["rect"][2].get<double>() / 2);
     return xs;
 }
 
@@ -84,7 +85,8 @@ TEST(Access, OptionsSetInTheOverlayAreStoredAndInEffectInTheNextRun) {
 TEST(Access, TheGameSpeedButtonCyclesAndABadStoredSpeedPlaysAtFullSpeed) {
     const Folder f;
     const Play cycled = f.Run(
-        "tap bSetting\nwait 0.1\ntap bGameSpeed\ndump\ntap bGameSpeed\ndump\ntap bGameSpeed\ndump\n");
+        "tap bSetting\nwait 0.1\ntap bGameSpeed\ndump\ntap bGameSpeed\ndump\ntap "
+        "bGameSpeed\ndump\n");
     ASSERT_EQ(cycled.dumps.size(), 3u) << cycled.result.err;
     EXPECT_EQ(cycled.dumps[0]["settings"]["gameSpeed"], 80);
     EXPECT_EQ(cycled.dumps[1]["settings"]["gameSpeed"], 60);

@@ -17,8 +17,10 @@
 #include "engine/ui/Text.h"
 #include "game/core/EggManager.h"
 #include "game/core/EvolutionManager.h"
+#include "game/core/LevelHud.h"
 #include "game/core/Map.h"
 #include "game/core/MenuGame.h"
+#include "game/core/MenuWin.h"
 #include "game/core/PopOnEnable.h"
 #include "game/core/Step.h"
 #include "game/core/StepFade.h"
@@ -59,7 +61,10 @@ protected:
     }
     game::Monster* FirstStepMonster() const {
         game::Steps* steps = game()->map()->steps();
-        for (game::Monster* m : steps->transform()->GetChild(0)->gameObject()->GetComponentsInChildren<game::Monster>())
+        for (game::Monster* m : steps->transform()
+                                    ->GetChild(0)
+                                    ->gameObject()
+                                    ->GetComponentsInChildren<game::Monster>())
             if (m->isEnemy()) return m;
         return nullptr;
     }
@@ -84,7 +89,8 @@ protected:
         Play();
         Run(0.6f);
         ASSERT_EQ(player()->state(), game::Player::States::Capture);
-        game::CaptureCube::onMonsterCaptured().AddListener(player(), [this](game::Monster*) { ++captures; });
+        game::CaptureCube::onMonsterCaptured().AddListener(player(),
+                                                           [this](game::Monster*) { ++captures; });
         Count("");
     }
     int captures = 0;
@@ -133,7 +139,8 @@ TEST_F(AccessWorld, TheOverlaysButtonsStoreTheirOptionAndShowIt) {
     Click(s->bGameSpeed);
     EXPECT_FALSE(offShown(s->bHoldFree) || offShown(s->bReduceMotion) || offShown(s->bLeftHanded));
     EXPECT_EQ(s->tGameSpeed->text, "80%");
-    EXPECT_TRUE(data()->GetHoldFreeCapture() && data()->GetReduceMotion() && data()->GetLeftHanded());
+    EXPECT_TRUE(data()->GetHoldFreeCapture() && data()->GetReduceMotion() &&
+                data()->GetLeftHanded());
     Click(s->bGameSpeed);
     EXPECT_EQ(s->tGameSpeed->text, "60%");
     Click(s->bLeftHanded);
@@ -212,7 +219,8 @@ TEST_F(AccessWorld, TheStoredGameSpeedIsTheTimeScaleOfPlayOnly) {
         int stored;  // 0: nothing stored
         float inPlay;
     };
-    for (const Case c : {Case{0, 1.f}, Case{100, 1.f}, Case{80, 0.8f}, Case{60, 0.6f}, Case{55, 1.f}}) {
+    for (const Case c :
+         {Case{0, 1.f}, Case{100, 1.f}, Case{80, 0.8f}, Case{60, 0.6f}, Case{55, 1.f}}) {
         SCOPED_TRACE(c.stored);
         env.prefs->DeleteAll();
         if (c.stored) StoreInt("GAMESPEED1", c.stored);
@@ -284,11 +292,35 @@ TEST_F(AccessWorld, ReducedMotionPutsASlidingPanelInPlaceAtOnce) {
     }
 }
 
+TEST_F(AccessWorld, ReducedMotionShowsTheWinStarsWithoutTheirPop) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        Start();
+        if (reduced != data()->GetReduceMotion()) data()->ToggleReduceMotion();
+        Play();
+        game()->SetState(game::Game::States::Win);
+        game::MenuWin* win = game()->menuWin.Get();
+        float biggest = 0.f;
+        for (int i = 0; i < 60 * 2; ++i) {
+            Frame();
+            for (const auto& star : win->stars)
+                biggest = std::max(biggest, star->transform()->localScale.x);
+        }
+        EXPECT_EQ(win->popsStarted(), 3)
+            << "a quick win without a knock-out: three stars, each heard";
+        if (reduced)
+            EXPECT_LE(biggest, 1.f);
+        else
+            EXPECT_GT(biggest, 1.1f);
+    }
+}
+
 // The player's height and the veil, frame by frame, from the first step cleared until the next
 // step's monsters are awake.
 struct StepTrace {
     float startY = 0, endY = 0, highest = -1e9f;
     int moves = 0;          // frames in which the player moved
+    int dotChanges = 0;     // (frame, dot) pairs in which a step dot of the strip changed size
     float veilAtMove = -1;  // the veil's alpha in the first frame the player moved
     float darkest = 0;
 };
@@ -303,9 +335,23 @@ TEST_F(AccessWorld, ReducedMotionMovesThePlayerToTheNextStepUnderAFadeInsteadOfT
         ASSERT_NE(veil, nullptr);
         game::Steps* steps = game()->map()->steps();
         ASSERT_GE(steps->count(), 2);
-        for (game::Monster* m : steps->transform()->GetChild(0)->gameObject()->GetComponentsInChildren<game::Monster>())
+        for (game::Monster* m : steps->transform()
+                                    ->GetChild(0)
+                                    ->gameObject()
+                                    ->GetComponentsInChildren<game::Monster>())
             scene->DestroyImmediate(m->gameObject());
         StepTrace t;
+        game::LevelHud* hud = nullptr;
+        for (engine::GameObject* o : scene->AllObjects())
+            if (auto* h = o->GetComponent<game::LevelHud>()) hud = h;
+        ASSERT_NE(hud, nullptr);
+        auto dotScales = [hud] {
+            std::vector<float> scales;
+            for (engine::Transform* dot : hud->tDots->children())
+                scales.push_back(dot->localScale.x);
+            return scales;
+        };
+        std::vector<float> lastScales = dotScales();
         glm::vec3 last = player()->transform()->position();
         t.startY = last.y;
         for (int i = 0; i < 60 * 5; ++i) {
@@ -318,6 +364,10 @@ TEST_F(AccessWorld, ReducedMotionMovesThePlayerToTheNextStepUnderAFadeInsteadOfT
                 ++t.moves;
             }
             last = now;
+            const std::vector<float> scales = dotScales();
+            for (size_t d = 0; d < scales.size() && d < lastScales.size(); ++d)
+                t.dotChanges += scales[d] != lastScales[d];
+            lastScales = scales;
         }
         t.endY = last.y;
         engine::Transform* stand = steps->transform()->GetChild(1)->GetChild(0);
@@ -327,10 +377,13 @@ TEST_F(AccessWorld, ReducedMotionMovesThePlayerToTheNextStepUnderAFadeInsteadOfT
             EXPECT_FLOAT_EQ(t.veilAtMove, 1.f) << "moved while the screen was dark";
             EXPECT_FLOAT_EQ(veil->alpha(), 0.f) << "and cleared again";
             EXPECT_LE(t.highest, std::max(t.startY, t.endY) + 1e-3f);
+            EXPECT_LE(t.dotChanges, static_cast<int>(lastScales.size()))
+                << "each dot takes its new size at once, without a pop";
         } else {
             EXPECT_GT(t.moves, 10) << "the jump flies";
             EXPECT_GT(t.highest, std::max(t.startY, t.endY) + 0.5f) << "along an arc";
             EXPECT_FLOAT_EQ(t.darkest, 0.f) << "no veil";
+            EXPECT_GT(t.dotChanges, static_cast<int>(lastScales.size()) + 3) << "the new dot pops";
         }
     }
 }
@@ -343,13 +396,15 @@ TEST_F(AccessWorld, LeftHandedMirrorsTheTeamRowAndTheBackButtonAtOnceAndBack) {
     auto slotXs = [this] {
         std::vector<float> xs;
         for (int slot = 0; slot < 3; ++slot)
-            xs.push_back(Button(slot)->GetComponent<engine::RectTransform>()->screenRect().center().x);
+            xs.push_back(
+                Button(slot)->GetComponent<engine::RectTransform>()->screenRect().center().x);
         return xs;
     };
     const std::vector<float> right = slotXs();
     ASSERT_TRUE(right[0] < right[1] && right[1] < right[2]) << "slot 0 leftmost";
     engine::RectTransform* back = game()->menuGame->bBack->GetComponent<engine::RectTransform>();
-    const glm::vec2 before[] = {back->anchorMin, back->anchorMax, back->pivot, back->anchoredPosition};
+    const glm::vec2 before[] = {back->anchorMin, back->anchorMax, back->pivot,
+                                back->anchoredPosition};
 
     Click(overlay()->bLeftHanded);
     overlay()->Hide();
@@ -360,7 +415,8 @@ TEST_F(AccessWorld, LeftHandedMirrorsTheTeamRowAndTheBackButtonAtOnceAndBack) {
     const engine::Rect r = back->screenRect();
     EXPECT_GT(r.min.x, 1248.f / 2) << "the back button on the right";
     EXPECT_GT(r.min.y, 2688.f / 2) << "at the top";
-    EXPECT_FLOAT_EQ(r.max().x, 1248.f - 50.f) << "as far from the right edge as it was from the left";
+    EXPECT_FLOAT_EQ(r.max().x, 1248.f - 50.f)
+        << "as far from the right edge as it was from the left";
 
     game()->SetState(game::Game::States::Home);
     Click(overlay()->bLeftHanded);
@@ -380,7 +436,8 @@ TEST_F(AccessWorld, LeftHandedStoredBeforeTheStartIsShownFromTheFirstFrame) {
     const float x1 = Button(1)->GetComponent<engine::RectTransform>()->screenRect().center().x;
     EXPECT_GT(x0, x1);
     Play();
-    EXPECT_GT(game()->menuGame->bBack->GetComponent<engine::RectTransform>()->screenRect().min.x, 1248.f / 2);
+    EXPECT_GT(game()->menuGame->bBack->GetComponent<engine::RectTransform>()->screenRect().min.x,
+              1248.f / 2);
 }
 
 }  // namespace
