@@ -19,7 +19,7 @@ struct Grammar {
 constexpr Grammar COMMANDS[] = {
     {"wait", 1, 1}, {"frames", 1, 1}, {"tap", 1, 1},      {"down", 2, 2},       {"move", 2, 2},
     {"up", 0, 0},   {"drag", 2, 3},   {"set-pref", 3, 3}, {"dump", 0, 0},       {"screenshot", 1, 1},
-    {"quit", 0, 0}, {"point-at", 1, 1}, {"hold", 1, 1},
+    {"quit", 0, 0}, {"point-at", 1, 1}, {"hold", 1, 1}, {"tap-on", 1, 1},
 };
 
 // The whole word as a number; infinities (a word such as 1e400 or inf) are left to the range

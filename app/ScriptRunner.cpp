@@ -6,6 +6,7 @@
 
 #include "app/Finger.h"
 #include "app/StateDump.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Scene.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
@@ -70,15 +71,32 @@ void ScriptRunner::Tap(const ScriptCommand& cmd) {
     Frame();
 }
 
+engine::GameObject* ScriptRunner::ShownObject(const ScriptCommand& cmd) const {
+    for (engine::GameObject* o : _scene.AllObjects())
+        if (o->activeInHierarchy() && Names(*o, cmd.args[0])) return o;
+    const char* verb = cmd.name == "tap-on" ? "tap on" : "point at";
+    throw ScriptError(Where(cmd) + ": no object '" + cmd.args[0] + "' to " + verb);
+}
+
+void ScriptRunner::TapOn(const ScriptCommand& cmd) {
+    if (_fingerDown) throw ScriptError(Where(cmd) + ": 'tap-on' needs the finger up first");
+    const engine::GameObject* target = ShownObject(cmd);
+    const engine::Camera* camera = engine::Camera::main();
+    const glm::vec3 at = camera ? camera->WorldToScreenPoint(AimPoint(*target)) : glm::vec3(0.f);
+    const float w = static_cast<float>(engine::Services::ScreenWidth());
+    const float h = static_cast<float>(engine::Services::ScreenHeight());
+    if (!camera || at.z <= 0.f || at.x < 0.f || at.y < 0.f || at.x > w || at.y > h)
+        throw ScriptError(Where(cmd) + ": '" + cmd.args[0] + "' is not on the screen");
+    spdlog::debug("script: tap-on {} at {:.0f} {:.0f}", cmd.args[0], at.x, at.y);
+    engine::Input::Down(FINGER, at.x, at.y);
+    Frame();
+    engine::Input::Up(FINGER, at.x, at.y);
+    Frame();
+}
+
 void ScriptRunner::PointAt(const ScriptCommand& cmd) {
     const std::string& name = cmd.args[0];
-    engine::GameObject* target = nullptr;
-    for (engine::GameObject* o : _scene.AllObjects())
-        if (o->activeInHierarchy() && Names(*o, name)) {
-            target = o;
-            break;
-        }
-    if (!target) throw ScriptError(Where(cmd) + ": no object '" + name + "' to point at");
+    engine::GameObject* target = ShownObject(cmd);
     game::Player* player = game::MVBehaviour::PLAYER.Get();
     if (!player || !player->character())
         throw ScriptError(Where(cmd) + ": there is no character to turn");
@@ -160,6 +178,8 @@ bool ScriptRunner::RunCommand(const ScriptCommand& cmd) {
         }
     } else if (cmd.name == "point-at") {
         PointAt(cmd);
+    } else if (cmd.name == "tap-on") {
+        TapOn(cmd);
     } else if (cmd.name == "hold") {
         // A long press where nothing else is: the screen's centre, for whole frames of game time.
         if (_fingerDown) throw ScriptError(Where(cmd) + ": 'hold' needs the finger up first");

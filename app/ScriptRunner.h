@@ -14,8 +14,9 @@
 #include "app/Script.h"
 
 namespace engine {
+class GameObject;
 class Scene;
-}
+}  // namespace engine
 
 namespace app {
 
@@ -45,6 +46,9 @@ private:
     bool RunCommand(const ScriptCommand& cmd);
     void Tap(const ScriptCommand& cmd);
     void PointAt(const ScriptCommand& cmd);
+    // A quick press and release of the finger over an object of the world, where it shows.
+    void TapOn(const ScriptCommand& cmd);
+    engine::GameObject* ShownObject(const ScriptCommand& cmd) const;
     std::string Where(const ScriptCommand& cmd) const;
 
     engine::Scene& _scene;

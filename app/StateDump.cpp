@@ -8,6 +8,9 @@
 #include "engine/camera/CameraRig.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/core/AMenu.h"
 #include "game/core/DataManager.h"
 #include "game/core/EggManager.h"
@@ -15,29 +18,26 @@
 #include "game/core/Game.h"
 #include "game/core/LevelHud.h"
 #include "game/core/Map.h"
+#include "game/core/MenuExchange.h"
+#include "game/core/MenuWin.h"
 #include "game/core/SaveWarning.h"
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
-#include "game/core/MenuExchange.h"
-#include "game/core/MenuWin.h"
 #include "game/core/TutoCapture.h"
+#include "game/framework/MVDataManager.h"
+#include "game/framework/MVManager.h"
+#include "game/framework/SoundManager.h"
+#include "game/framework/VibrationManager.h"
 #include "game/levels/EnemyTrainer.h"
 #include "game/levels/MapTrade.h"
 #include "game/levels/Safari.h"
 #include "game/monsters/AMonsterBehaviour.h"
 #include "game/monsters/Monster.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "game/player/BtCaptureCube.h"
 #include "game/player/CaptureCube.h"
 #include "game/player/Character.h"
 #include "game/player/MonsterInventory.h"
 #include "game/player/Player.h"
-#include "game/framework/MVDataManager.h"
-#include "game/framework/MVManager.h"
-#include "game/framework/SoundManager.h"
-#include "game/framework/VibrationManager.h"
 
 namespace app {
 
@@ -81,9 +81,10 @@ nlohmann::json DumpState(engine::Scene& scene) {
         if (game::AThrowable* item = c->throwable()) {
             auto* cube = dynamic_cast<game::CaptureCube*>(item);
             const game::Monster* inside = cube ? cube->pfMonsterToSpawn() : nullptr;
-            out["held"] = {{"kind", std::string(item->typeName())},
-                           {"cubeId", cube ? cube->cubeId() : -1},
-                           {"monsterId", inside ? nlohmann::json(inside->monsterId) : nlohmann::json()}};
+            out["held"] = {
+                {"kind", std::string(item->typeName())},
+                {"cubeId", cube ? cube->cubeId() : -1},
+                {"monsterId", inside ? nlohmann::json(inside->monsterId) : nlohmann::json()}};
         }
     }
 
@@ -93,18 +94,20 @@ nlohmann::json DumpState(engine::Scene& scene) {
     for (engine::GameObject* o : scene.AllObjects()) {
         auto* m = o->GetComponent<game::Monster>();
         if (!m) continue;
-        engine::Transform* target = m->aMonsterBehaviour() ? m->aMonsterBehaviour()->target() : nullptr;
-        monsters.push_back({{"path", o->transform()->Path()},
-                            {"id", m->monsterId},
-                            {"hp", std::round(m->hp * 1e4) / 1e4},
-                            {"maxHp", std::round(m->maxHp() * 1e4) / 1e4},
-                            {"enemy", m->isEnemy()},
-                            {"alive", m->isAlive()},
-                            {"active", m->isActive()},
-                            {"position", vec(o->transform()->position())},
-                            {"onStep", current && o->activeInHierarchy() &&
-                                           o->transform()->IsChildOf(current->transform())},
-                            {"target", target ? nlohmann::json(target->Path()) : nlohmann::json()}});
+        engine::Transform* target =
+            m->aMonsterBehaviour() ? m->aMonsterBehaviour()->target() : nullptr;
+        monsters.push_back(
+            {{"path", o->transform()->Path()},
+             {"id", m->monsterId},
+             {"hp", std::round(m->hp * 1e4) / 1e4},
+             {"maxHp", std::round(m->maxHp() * 1e4) / 1e4},
+             {"enemy", m->isEnemy()},
+             {"alive", m->isAlive()},
+             {"active", m->isActive()},
+             {"position", vec(o->transform()->position())},
+             {"onStep",
+              current && o->activeInHierarchy() && o->transform()->IsChildOf(current->transform())},
+             {"target", target ? nlohmann::json(target->Path()) : nlohmann::json()}});
     }
     out["monsters"] = monsters;
     nlohmann::json allies = nlohmann::json::array();
@@ -143,18 +146,17 @@ nlohmann::json DumpState(engine::Scene& scene) {
     out["screens"] = screens;
     out["camera"] = nullptr;
     if (const engine::CameraRig* rig = engine::CameraRig::Find(scene))
-        if (const engine::VirtualCamera* live = rig->Winner()) out["camera"] = live->gameObject()->name;
+        if (const engine::VirtualCamera* live = rig->Winner())
+            out["camera"] = live->gameObject()->name;
     out["trainer"] = nullptr;
     for (engine::GameObject* o : scene.AllObjects()) {
         const auto* trainer = o->GetComponent<game::EnemyTrainer>();
         if (!trainer) continue;
         const engine::Transform* team = trainer->tMonstersTeam.Get();
-        out["trainer"] = {{"name", trainer->firstname},
-                          {"round", trainer->currentRound()},
-                          {"rounds", trainer->rounds.size()},
-                          {"active", trainer->isActive()},
-                          {"defeated", trainer->defeated()},
-                          {"monsters", team ? team->childCount() : 0}};
+        out["trainer"] = {
+            {"name", trainer->firstname},       {"round", trainer->currentRound()},
+            {"rounds", trainer->rounds.size()}, {"active", trainer->isActive()},
+            {"defeated", trainer->defeated()},  {"monsters", team ? team->childCount() : 0}};
         break;
     }
     out["trade"] = nullptr;
@@ -206,7 +208,8 @@ nlohmann::json DumpState(engine::Scene& scene) {
     }
     if (game::MVManager* mv = MVBehaviour::MVMANAGER.Get())
         for (const nlohmann::json& r : mv->TakeReports())
-            reports.push_back({{"event", r.value("event", "")}, {"level", r.value("level", 0)},
+            reports.push_back({{"event", r.value("event", "")},
+                               {"level", r.value("level", 0)},
                                {"complete", r.value("complete", false)}});
     out["reports"] = reports;
 
@@ -214,11 +217,12 @@ nlohmann::json DumpState(engine::Scene& scene) {
     if (const auto* g = game::MVBehaviour::GAME.Get())
         if (const game::EvolutionManager* evo = g->evolutionManager.Get(); evo && evo->shown()) {
             const game::Monster* m = evo->shownMonster();
-            out["evolution"] = {{"monster", m ? nlohmann::json(m->monsterId) : nlohmann::json()},
-                                {"phase", evo->phase()},
-                                {"complete", evo->isEvolutionComplete()},
-                                {"scale", m ? nlohmann::json(std::round(m->transform()->localScale.x * 1e4) / 1e4)
-                                            : nlohmann::json()}};
+            out["evolution"] = {
+                {"monster", m ? nlohmann::json(m->monsterId) : nlohmann::json()},
+                {"phase", evo->phase()},
+                {"complete", evo->isEvolutionComplete()},
+                {"scale", m ? nlohmann::json(std::round(m->transform()->localScale.x * 1e4) / 1e4)
+                            : nlohmann::json()}};
         }
     out["egg"] = nullptr;
     if (const auto* g = game::MVBehaviour::GAME.Get())
@@ -237,8 +241,14 @@ nlohmann::json DumpState(engine::Scene& scene) {
             out["settings"] = {{"soundEffect", stored->GetSoundEffect()},
                                {"music", stored->GetSoundMusic()},
                                {"vibration", stored->GetVibration()},
-                               {"musicPlaying", music && music->isPlaying()}};
+                               {"musicPlaying", music && music->isPlaying()},
+                               {"holdFreeCapture", stored->GetHoldFreeCapture()},
+                               {"gameSpeed", stored->GetGameSpeed()},
+                               {"reduceMotion", stored->GetReduceMotion()},
+                               {"leftHanded", stored->GetLeftHanded()}};
         }
+    // The pace the scene runs at now (the game speed in play, 1 elsewhere).
+    out["timeScale"] = scene.time().timeScale;
     return out;
 }
 

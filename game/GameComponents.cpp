@@ -23,6 +23,7 @@
 #include "game/core/SaveWarning.h"
 #include "game/core/ScaleOnSpawn.h"
 #include "game/core/Step.h"
+#include "game/core/StepFade.h"
 #include "game/core/Steps.h"
 #include "game/core/TimeBar.h"
 #include "game/core/TutoCapture.h"
@@ -36,21 +37,21 @@
 #include "game/framework/SoundManager.h"
 #include "game/framework/SoundResourcesManager.h"
 #include "game/framework/VibrationManager.h"
+#include "game/levels/BSafari.h"
 #include "game/levels/EnemyTrainer.h"
-#include "game/levels/Stadium.h"
 #include "game/levels/MapTrade.h"
 #include "game/levels/Safari.h"
-#include "game/levels/BSafari.h"
+#include "game/levels/Stadium.h"
 #include "game/levels/Trader.h"
 #include "game/monsters/AgentController.h"
 #include "game/monsters/AggressiveBehaviour.h"
 #include "game/monsters/ColorChanger.h"
-#include "game/monsters/MonsterPortrait.h"
 #include "game/monsters/DestroyOnDeath.h"
 #include "game/monsters/HpBar.h"
 #include "game/monsters/LegendaryMonster.h"
 #include "game/monsters/LookAtPlayer.h"
 #include "game/monsters/Monster.h"
+#include "game/monsters/MonsterPortrait.h"
 #include "game/monsters/RoamingBehaviour.h"
 #include "game/player/BtCaptureCube.h"
 #include "game/player/BtUnlockSlot.h"
@@ -85,6 +86,7 @@ void RegisterGameComponents() {
     r.Register<Shortcut>("Shortcut");
     r.Register<Stadium>("Stadium");
     r.Register<Steps>("Steps");
+    r.Register<StepFade>("StepFade");
     r.Register<Step>("Step");
     r.Register<GenerateMonster>("GenerateMonster");
     r.Register<Decors>("Decors");

@@ -16,6 +16,7 @@ void HorizontalLayoutGroup::Fields(FieldVisitor& v) {
     v("childControlWidth", childControlWidth);
     v("childScaleToFit", childScaleToFit);
     v("minChildScale", minChildScale);
+    v("reverseArrangement", reverseArrangement);
 }
 
 void HorizontalLayoutGroup::Awake() {
@@ -72,7 +73,8 @@ void HorizontalLayoutGroup::Arrange(const std::vector<RectTransform*>& children,
     const float rowWidth = RowWidth(children, spacing) * scale;
     const glm::vec2 align = AlignmentFactors(childAlignment);
     float x = contentTopLeft.x + (contentSize.x - rowWidth) * align.x;
-    for (RectTransform* c : children) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        RectTransform* c = children[reverseArrangement ? children.size() - 1 - i : i];
         const glm::vec2 size = c->sizeDelta * scale;
         const float y = contentTopLeft.y + (contentSize.y - size.y) * align.y;
         PlaceChild(*c, {x, y}, scale);

@@ -1,4 +1,5 @@
-// HorizontalLayoutGroup: places the active children side by side, left to right in child order,
+// HorizontalLayoutGroup: places the active children side by side, left to right in child order
+// (right to left with reverseArrangement, the row's mirror image),
 // `spacing` units apart, each at its own size (sizeDelta); the row and each child within the
 // row's height follow childAlignment. With childControlWidth the group sets the widths instead:
 // the children share the padded width evenly (dividers of a bar into equal units however many
@@ -20,9 +21,10 @@ namespace engine {
 class HorizontalLayoutGroup final : public ALayoutGroup {
 public:
     float spacing = 0.f;
-    bool childControlWidth = false;  // writes each child's sizeDelta.x
-    bool childScaleToFit = false;    // writes each child's x/y localScale
-    float minChildScale = 1.f;       // in (0, 1]; the smallest scale childScaleToFit uses
+    bool childControlWidth = false;   // writes each child's sizeDelta.x
+    bool childScaleToFit = false;     // writes each child's x/y localScale
+    float minChildScale = 1.f;        // in (0, 1]; the smallest scale childScaleToFit uses
+    bool reverseArrangement = false;  // the first child rightmost
 
     void Fields(FieldVisitor& v) override;
     // Also reports a minChildScale outside (0, 1] (1 is used then).

@@ -14,6 +14,8 @@
 #include "game/core/MenuWin.h"
 #include "game/core/MvGameObjectExtensions.h"
 #include "game/core/ResourcesManager.h"
+#include "game/framework/Access.h"
+#include "game/framework/MVDataManager.h"
 #include "game/framework/MVManager.h"
 
 namespace game {
@@ -37,7 +39,18 @@ Map* Game::mapTemplate() const {
 }
 
 void Game::Start() {
+    MVDataManager::onAccessChanged().AddListener(this, [this] { ApplyGameSpeed(); });
     if (Game* game = GAME.Get()) game->SetState(States::Home);
+}
+
+void Game::OnDestroyNotQuitting() {
+    MVDataManager::onAccessChanged().RemoveListeners(this);
+    scene()->time().timeScale = 1.f;
+    MVBehaviour::OnDestroyNotQuitting();
+}
+
+void Game::ApplyGameSpeed() {
+    scene()->time().timeScale = _state == States::Playing ? access::GameSpeed() : 1.f;
 }
 
 void Game::SetState(States value) {
@@ -69,6 +82,7 @@ void Game::SetState(States value) {
         case States::None:
             break;
     }
+    ApplyGameSpeed();
     _onStateChange.Invoke(value);
 }
 

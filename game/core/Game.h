@@ -3,6 +3,9 @@
 // stored level on a win, reports level starts and ends to the framework root, and then raises
 // onStateChange. Game owns the current map instance and the "Trash" container for temporary
 // objects; both are rebuilt on every entry into Home.
+//
+// Play runs at the player's chosen game speed (the scene's time scale); every other phase, home
+// included, runs at 1, so menus and the stages shown from home keep their own pace.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +48,7 @@ public:
 
     void Fields(engine::FieldVisitor& v) override;
     void Start() override;
+    void OnDestroyNotQuitting() override;
 
     States state() const { return _state; }
     // The transition: nothing at all when `value` is the current state.
@@ -62,6 +66,9 @@ public:
     // The current map replaced by a new instance of `mapTemplate` (the safari a home-screen
     // button opens); the old one goes at the end of the frame.
     void ReplaceMap(Map* mapTemplate);
+
+    // The scene's time scale for the current phase: the chosen game speed in play, else 1.
+    void ApplyGameSpeed();
 
 private:
     void ResetTrash();

@@ -17,6 +17,7 @@
 #include "game/core/Map.h"
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
+#include "game/framework/Access.h"
 
 namespace game {
 
@@ -128,7 +129,7 @@ void LevelHud::ApplyLook(int index, DotState state, bool pop) {
             core->color = look.core;
     engine::Transform* t = dot->transform();
     engine::Tweens::Kill(t);
-    if (pop) {
+    if (pop && !access::ReduceMotion()) {
         // The new step announces itself: a quick swell past its size, settling back.
         t->localScale = glm::vec3(look.scale * 0.6f);
         engine::Tweens::Scale(t, look.scale, POP_TIME).SetEase(engine::Ease::OutBack);

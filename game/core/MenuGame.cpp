@@ -1,7 +1,11 @@
 #include "game/core/MenuGame.h"
 
 #include "engine/assets/FieldVisitor.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/ScreenActions.h"
+#include "game/framework/Access.h"
+#include "game/framework/MVDataManager.h"
 
 namespace game {
 
@@ -13,6 +17,18 @@ void MenuGame::Fields(engine::FieldVisitor& v) {
 
 void MenuGame::Start() {
     OnClick(bBack, this, [] { GoTo(Game::States::Home); });
+    MVDataManager::onAccessChanged().AddListener(this, [this] { ApplyHandedness(); });
+    ApplyHandedness();
+}
+
+void MenuGame::OnDestroyNotQuitting() {
+    MVDataManager::onAccessChanged().RemoveListeners(this);
+    AMenu::OnDestroyNotQuitting();
+}
+
+void MenuGame::ApplyHandedness() {
+    engine::Button* back = bBack.Get();
+    _back.Apply(back ? back->GetComponent<engine::RectTransform>() : nullptr, access::LeftHanded());
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "game/core/ScreenActions.h"
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
+#include "game/framework/Access.h"
 #include "game/framework/Sfx.h"
 #include "game/levels/Safari.h"
 #include "game/monsters/Monster.h"
@@ -115,6 +116,7 @@ void MenuWin::Pop(int index) {
     ++_popsStarted;
     PlaySfx(POP_SOUND);
     engine::Transform* t = star->transform();
+    if (access::ReduceMotion()) return;
     const engine::Ref<engine::Transform> ref(t);
     engine::Tweens::Scale(t, 1.25f, POP_TIME * 0.6f)
         .SetEase(engine::Ease::OutQuad)

@@ -4,12 +4,17 @@
 #include "game/core/PopOnEnable.h"
 #include "game/core/ScaleOnSpawn.h"
 #include "game/core/UIBubble.h"
+#include "game/framework/Access.h"
 
 namespace game {
 
 void PopOnEnable::OnEnable() {
     engine::Transform* t = transform();
     if (t->position().x > 200.f) return;
+    if (access::ReduceMotion()) {
+        t->SetPosition({200.f, t->position().y, t->position().z});
+        return;
+    }
     const engine::Ref<engine::Transform> ref(t);
     engine::Tweens::MoveX(t, 220.f, 0.5f).OnComplete([ref] {
         if (!ref) return;
@@ -26,6 +31,7 @@ void PopOnEnable::OnDisable() {
 void UIBubble::Awake() {
     MVBehaviour::Awake();
     _initialScale = transform()->localScale;
+    if (access::ReduceMotion()) return;
     transform()->localScale = glm::vec3(0.f);
     engine::Tweens::Scale(transform(), _initialScale, 2.f).SetEase(engine::Ease::OutBounce);
 }

@@ -4,6 +4,8 @@
 #include "engine/tween/Tweens.h"
 #include "game/core/Map.h"
 #include "game/core/Step.h"
+#include "game/core/StepFade.h"
+#include "game/framework/Access.h"
 #include "game/framework/MVManager.h"
 #include "game/framework/SoundManager.h"
 #include "game/monsters/Monster.h"
@@ -71,10 +73,25 @@ void Steps::NextStep() {
         engine::Transform* stand = step->transform()->GetChild(0);
         const glm::vec3 to = stand ? stand->position() : step->transform()->position();
         const engine::Ref<Steps> self(this);
-        engine::Tweens::Jump(player->transform(), to, step->jumpPower, 1, step->jumpDuration)
-            .OnComplete([self] {
-                if (Steps* s = self.Get()) WakeMonsters(s->step());
-            });
+        auto wake = [self] {
+            if (Steps* s = self.Get()) WakeMonsters(s->step());
+        };
+        if (access::ReduceMotion()) {
+            // No arc and no camera swoop: the player is moved while the screen is dark.
+            const engine::Ref<Player> playerRef(player);
+            auto move = [playerRef, to] {
+                if (Player* p = playerRef.Get()) p->transform()->SetPosition(to);
+            };
+            if (StepFade* fade = StepFade::instance.Get()) {
+                fade->Cover(move, wake);
+            } else {
+                move();
+                wake();
+            }
+        } else {
+            engine::Tweens::Jump(player->transform(), to, step->jumpPower, 1, step->jumpDuration)
+                .OnComplete(wake);
+        }
     }
     if (Game* game = GAME.Get())
         if (Map* map = game->map()) map->RetrieveAllMonsters();

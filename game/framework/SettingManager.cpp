@@ -54,6 +54,11 @@ void SettingManager::Fields(engine::FieldVisitor& v) {
     v("bSoundEffect", bSoundEffect);
     v("bSoundMusic", bSoundMusic);
     v("bVibration", bVibration);
+    v("bHoldFree", bHoldFree);
+    v("bGameSpeed", bGameSpeed);
+    v("tGameSpeed", tGameSpeed);
+    v("bReduceMotion", bReduceMotion);
+    v("bLeftHanded", bLeftHanded);
     v("bLang", bLang);
     v("bDataPrivacy", bDataPrivacy);
     v("bClose", bClose);
@@ -98,6 +103,18 @@ void SettingManager::Start() {
         b->onClick.AddListener(this, [this] { OnSoundMusic(); });
     if (engine::Button* b = bVibration.Get())
         b->onClick.AddListener(this, [this] { OnVibration(); });
+    auto toggle = [this](engine::Button* b, bool (MVDataManager::*flip)()) {
+        if (!b) return;
+        b->onClick.AddListener(this, [this, flip] {
+            if (MVDataManager* data = Data()) (data->*flip)();
+            UpdateIHM();
+        });
+    };
+    toggle(bHoldFree.Get(), &MVDataManager::ToggleHoldFreeCapture);
+    toggle(bReduceMotion.Get(), &MVDataManager::ToggleReduceMotion);
+    toggle(bLeftHanded.Get(), &MVDataManager::ToggleLeftHanded);
+    if (engine::Button* b = bGameSpeed.Get())
+        b->onClick.AddListener(this, [this] { OnGameSpeed(); });
     UpdateIHM();
 }
 
@@ -113,6 +130,15 @@ void SettingManager::UpdateIHM() {
     if (!config || config->SoundEffect) Paint(bSoundEffect.Get(), data->GetSoundEffect());
     if (!config || config->SoundMusic) Paint(bSoundMusic.Get(), data->GetSoundMusic());
     if (!config || config->Vibration) Paint(bVibration.Get(), data->GetVibration());
+    Paint(bHoldFree.Get(), data->GetHoldFreeCapture());
+    Paint(bReduceMotion.Get(), data->GetReduceMotion());
+    Paint(bLeftHanded.Get(), data->GetLeftHanded());
+    if (engine::Text* t = tGameSpeed.Get()) t->text = std::to_string(data->GetGameSpeed()) + "%";
+}
+
+void SettingManager::OnGameSpeed() {
+    if (MVDataManager* data = Data()) data->CycleGameSpeed();
+    UpdateIHM();
 }
 
 void SettingManager::OnSoundEffect() {

@@ -1,6 +1,10 @@
 // SettingManager: the framework's settings overlay, opened from the home screen. Three switches
 // (sound effects, music, vibration) flip the player's stored choices and take effect at once;
-// each is shown only when the product uses that feature (MVConfig). The overlay also shows the
+// each is shown only when the product uses that feature (MVConfig). A second row holds the
+// accessibility options, always shown: hold-free capture, the game speed (a button cycling
+// 100 %, 80 %, 60 %, its text showing the current one), reduced motion and left-handed play;
+// they too are stored at once and take effect at once (MVDataManager::onAccessChanged). The
+// overlay also shows the
 // version line, opens the privacy policy in the browser and, on a quick double press of the
 // version line, a small diagnostics panel for whoever is chasing a bug.
 //
@@ -39,6 +43,11 @@ public:
     engine::Ref<engine::Button> bSoundEffect;
     engine::Ref<engine::Button> bSoundMusic;
     engine::Ref<engine::Button> bVibration;
+    engine::Ref<engine::Button> bHoldFree;
+    engine::Ref<engine::Button> bGameSpeed;
+    engine::Ref<engine::Text> tGameSpeed;
+    engine::Ref<engine::Button> bReduceMotion;
+    engine::Ref<engine::Button> bLeftHanded;
     engine::Ref<engine::Button> bLang;
     engine::Ref<engine::Button> bDataPrivacy;
     engine::Ref<engine::Button> bClose;
@@ -58,7 +67,7 @@ public:
 
     void Show() { gameObject()->SetActive(true); }
     void Hide() { gameObject()->SetActive(false); }
-    // Recolours the shown switches from the stored settings.
+    // Recolours the shown switches from the stored settings and writes the game speed's text.
     void UpdateIHM();
 
     // "v<game version>  sdk<framework version>".
@@ -69,6 +78,7 @@ private:
     void OnSoundEffect();
     void OnSoundMusic();
     void OnVibration();
+    void OnGameSpeed();
     void OnVersion();
     void OnDataPrivacy();
     void ShowDiagnostics(bool shown);

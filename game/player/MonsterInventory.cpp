@@ -9,12 +9,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
 #include "game/core/Map.h"
 #include "game/core/MvArrayExtensions.h"
 #include "game/core/ResourcesManager.h"
+#include "game/framework/Access.h"
+#include "game/framework/MVDataManager.h"
 #include "game/monsters/Monster.h"
 #include "game/player/BtCaptureCube.h"
 
@@ -28,12 +31,21 @@ void MonsterInventory::Fields(engine::FieldVisitor& v) {
 
 void MonsterInventory::Awake() {
     AMenu::Awake();
-    Monster::onTeamMonsterKnockedOut().AddListener(this, [this](Monster* m) { OnTeamMonsterKnockedOut(m); });
-    Monster::onTeamMonsterEvolved().AddListener(this, [this](Monster* old, Monster* grown) {
-        OnTeamMonsterEvolved(old, grown);
-    });
+    Monster::onTeamMonsterKnockedOut().AddListener(
+        this, [this](Monster* m) { OnTeamMonsterKnockedOut(m); });
+    Monster::onTeamMonsterEvolved().AddListener(
+        this, [this](Monster* old, Monster* grown) { OnTeamMonsterEvolved(old, grown); });
+    MVDataManager::onAccessChanged().AddListener(this, [this] { ApplyHandedness(); });
     LoadMonsterTeam();
     InitPanel();
+    ApplyHandedness();
+}
+
+void MonsterInventory::ApplyHandedness() {
+    engine::Transform* row = tButtons.Get();
+    if (auto* layout =
+            row ? row->gameObject()->GetComponent<engine::HorizontalLayoutGroup>() : nullptr)
+        layout->reverseArrangement = access::LeftHanded();
 }
 
 void MonsterInventory::OnApplicationQuit() {
@@ -44,6 +56,7 @@ void MonsterInventory::OnApplicationQuit() {
 void MonsterInventory::OnDestroyNotQuitting() {
     Monster::onTeamMonsterKnockedOut().RemoveListeners(this);
     Monster::onTeamMonsterEvolved().RemoveListeners(this);
+    MVDataManager::onAccessChanged().RemoveListeners(this);
     AMenu::OnDestroyNotQuitting();
 }
 
@@ -141,7 +154,8 @@ void MonsterInventory::UnlockSlot(int id) {
     SaveMonsterTeam();
     // The new slot and the unlock button stay in sight when the row has to scroll.
     if (engine::Transform* t = tButtons.Get())
-        if (auto* scroll = t->gameObject()->GetComponentInParent<engine::ScrollRect>()) scroll->ScrollToEnd();
+        if (auto* scroll = t->gameObject()->GetComponentInParent<engine::ScrollRect>())
+            scroll->ScrollToEnd();
 }
 
 void MonsterInventory::ResetPanel() {

@@ -10,6 +10,7 @@
 // The panel's content lays the buttons out in a row that shrinks to fit the screen down to a
 // size that still reads, and scrolls by a drag beyond that (see the scene); a slot added at the
 // end scrolls the row to its end so the new button and the unlock button are in sight.
+// Left-handed (access::LeftHanded), the row is laid out from the right: slot 0 rightmost.
 #pragma once
 
 #include <vector>
@@ -77,6 +78,8 @@ public:
     // The slot buttons on active objects below the panel, in hierarchy order.
     std::vector<BtCaptureCube*> SlotButtons() const;
     engine::Button* unlockButton() const;
+    // The row's direction after the stored handedness.
+    void ApplyHandedness();
 
 private:
     engine::Button* AddButton(engine::GameObject* pf, engine::Transform* parent);

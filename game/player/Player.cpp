@@ -1,19 +1,28 @@
 #include "game/player/Player.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/anim/Animator.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/GestureSystem.h"
 #include "engine/input/PanGestureRecognizer.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Services.h"
 #include "game/core/Cam.h"
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
 #include "game/core/Map.h"
+#include "game/framework/Access.h"
 #include "game/framework/MVManager.h"
 #include "game/framework/SoundManager.h"
 #include "game/framework/VibrationManager.h"
+#include "game/monsters/Monster.h"
 #include "game/player/CaptureCube.h"
 #include "game/player/Character.h"
 #include "game/player/MonsterInventory.h"
@@ -52,6 +61,7 @@ void Player::OnDestroyNotQuitting() {
 
 void Player::Update() {
     UpdatePlayerState();
+    FollowLockedTarget();
 }
 
 int Player::TeamSize() const {
@@ -91,10 +101,17 @@ void Player::OnPan(const engine::AGestureRecognizer& pan) {
             // With the team panel away (a stadium's intro and closing shot) there is nothing to
             // throw: the whole touch is ignored, until the finger is lifted.
             _touchIgnored = TeamPanelHidden();
-            if (!_touchIgnored) Press();
+            _holdFreeTouch = access::HoldFreeCapture();
+            _touchDownAt = time().unscaledTime;
+            _touchStart = pan.focus();
+            _touchTravel = 0.f;
+            // Hold-free, the empty cube waits for a tap instead of firing at the touch.
+            if (!_touchIgnored && !(_holdFreeTouch && _state == States::Capture)) Press();
             break;
         case engine::GestureState::Executing: {
-            if (!c || _touchIgnored) break;
+            _touchTravel = std::max(_touchTravel, glm::length(pan.focus() - _touchStart));
+            // A locked laser holds the aim on its monster.
+            if (!c || _touchIgnored || _lockedTarget) break;
             glm::vec3 e = c->transform()->localEulerAngles();
             const float h = static_cast<float>(engine::Services::ScreenHeight());
             const float scale = h > 0.f ? DEGREES_PER_PIXEL / (h / 2688.f) : 0.f;
@@ -106,6 +123,11 @@ void Player::OnPan(const engine::AGestureRecognizer& pan) {
         case engine::GestureState::Ended:
             if (_touchIgnored) {
                 _touchIgnored = false;
+            } else if (_holdFreeTouch && _state == States::Capture) {
+                const float h = static_cast<float>(engine::Services::ScreenHeight());
+                const float travel = h > 0.f ? TAP_TRAVEL * h / 2688.f : TAP_TRAVEL;
+                if (time().unscaledTime - _touchDownAt <= TAP_SECONDS && _touchTravel < travel)
+                    HoldFreeTap(pan.focus());
             } else if (_state == States::Capture) {
                 EndCapture();
             } else if (_state == States::Throw) {
@@ -129,7 +151,8 @@ void Player::UpdatePlayerState() {
         _state != _updatedState && (_state == States::Capture || _state == States::Throw);
     _updatedState = _state;
     Game* game = GAME.Get();
-    if (arrived && _pan && _pan->active() && !_touchIgnored && game &&
+    if (arrived && _pan && _pan->active() && !_touchIgnored &&
+        !(_holdFreeTouch && _state == States::Capture) && game &&
         game->state() == Game::States::Playing)
         Press();
 }
@@ -172,7 +195,52 @@ void Player::InitCharacter() {
     if (Cam* cam = CAM.Get()) cam->ResetCam();
 }
 
+Monster* Player::lockedTarget() const {
+    return _lockedTarget.Get();
+}
+
+void Player::HoldFreeTap(glm::vec2 at) {
+    if (_lockedTarget) {
+        EndCapture();
+        return;
+    }
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    const engine::Ray ray = camera->ScreenPointToRay(at);
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(ray.origin, ray.direction, hit) || !hit.rigidbody) return;
+    Monster* monster = hit.rigidbody->gameObject()->GetComponentInParent<Monster>();
+    if (!monster || !monster->isEnemy()) return;
+    _lockedTarget = engine::Ref<Monster>(monster);
+    FollowLockedTarget();
+    if (_lockedTarget) Press();
+}
+
+void Player::FollowLockedTarget() {
+    Monster* target = _lockedTarget.Get();
+    if (!target) return;
+    Character* c = character();
+    Game* game = GAME.Get();
+    if (!c || _state != States::Capture || !target->gameObject()->activeInHierarchy() ||
+        !target->isEnemy() || !game || game->state() != Game::States::Playing) {
+        EndCapture();
+        return;
+    }
+    glm::vec3 point = target->transform()->position();
+    if (const auto* collider = target->GetComponentInChildren<engine::Collider>())
+        point = collider->transform()->TransformPoint(collider->center);
+    const engine::Transform* hand = c->captureCubePos.Get();
+    glm::vec3 d = point - (hand ? hand->position() : c->transform()->position());
+    if (const engine::Transform* parent = c->transform()->parent())
+        d = glm::inverse(parent->rotation()) * d;
+    const float yaw = glm::degrees(std::atan2(d.x, d.z));
+    const float pitch = glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+    c->transform()->SetLocalEulerAngles(
+        glm::vec3(ClampAngle(pitch, -PITCH_LIMIT, PITCH_LIMIT), yaw, 0.f));
+}
+
 void Player::EndCapture() {
+    _lockedTarget.Reset();
     Character* c = character();
     if (!c) return;
     if (engine::Animator* a = c->animator()) {
