@@ -10,13 +10,7 @@ namespace {
 using e2e::Play;
 using e2e::RunScript;
 
-struct Folder {
-    std::filesystem::path data = e2e::TempDir("data");
-    Play Run(const std::string& script) const { return RunScript(script, data, {"--seed", "3"}); }
-    Folder() = default;
-    Folder(const Folder&) = delete;
-    ~Folder() { std::filesystem::remove_all(data); }
-};
+using Folder = e2e::FreshFolder;
 
 nlohmann::json Options(bool holdFree, int speed, bool reduceMotion, bool leftHanded) {
     return {{"holdFreeCapture", holdFree},

@@ -59,6 +59,15 @@ private:
     std::string _seed;
 };
 
+// A fresh data folder, each run with seed 3; the folder goes with the object.
+struct FreshFolder {
+    std::filesystem::path data = e2e::TempDir("data");
+    Play Run(const std::string& script) const { return RunScript(script, data, {"--seed", "3"}); }
+    FreshFolder() = default;
+    FreshFolder(const FreshFolder&) = delete;
+    ~FreshFolder() { std::filesystem::remove_all(data); }
+};
+
 // The monster of a dump whose path ends with `pathEnd`; nullptr when there is none.
 inline const nlohmann::json* MonsterAt(const nlohmann::json& dump, const std::string& pathEnd) {
     for (const auto& m : dump["monsters"]) {

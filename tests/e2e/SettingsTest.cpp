@@ -13,13 +13,7 @@ using e2e::Play;
 using e2e::Played;
 using e2e::RunScript;
 
-struct Folder {
-    std::filesystem::path data = e2e::TempDir("data");
-    Play Run(const std::string& script) const { return RunScript(script, data, {"--seed", "3"}); }
-    Folder() = default;
-    Folder(const Folder&) = delete;
-    ~Folder() { std::filesystem::remove_all(data); }
-};
+using Folder = e2e::FreshFolder;
 
 nlohmann::json Stored(bool soundEffect, bool music, bool vibration) {
     return {{"soundEffect", soundEffect}, {"music", music}, {"vibration", vibration}};
