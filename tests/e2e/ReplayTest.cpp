@@ -126,6 +126,45 @@ TEST_F(Replay, ARecordingWithAFingerMovedEndsElsewhere) {
     EXPECT_EQ(std::count(replay.out.begin(), replay.out.end(), '\n'), 1) << replay.out;
 }
 
+TEST_F(Replay, AStoredGameReplaysFromTheStoreItStartedWithAndLeavesThePlayersFolderAlone) {
+    const auto data = _dir / "data";
+    std::ofstream(_dir / "setup.txt") << "set-pref LEVEL1 int 3\nquit\n";
+    ASSERT_EQ(e2e::Run({"--headless", "--script", (_dir / "setup.txt").string(), "--data-dir",
+                        data.string()})
+                  .exitCode,
+              0);
+    // A store write in the middle of the run, which the end shows.
+    std::ofstream(_dir / "play.txt") << "wait 0.5\nset-pref SOUNDEFFECT1 int 0\nwait 0.5\n";
+    const e2e::Result r =
+        e2e::Run({"--headless", "--script", (_dir / "play.txt").string(), "--data-dir",
+                  data.string(), "--record", recording().string(), "--log-level", "warn"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> lines = Lines(e2e::Slurp(recording()));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "pref [\"LEVEL1\",\"int\",3]"), lines.end());
+    const auto play = std::find(lines.begin(), lines.end(), "play");
+    const auto write = std::find(lines.begin(), lines.end(), "pref [\"SOUNDEFFECT1\",\"int\",0]");
+    ASSERT_NE(write, lines.end());
+    // After the 31 frames before it (the first, then 'wait 0.5').
+    EXPECT_EQ(
+        std::count_if(play, write, [](const std::string& l) { return l.rfind("f ", 0) == 0; }), 31);
+    const nlohmann::json end = nlohmann::json::parse(lines.back().substr(4));
+    EXPECT_EQ(end["level"], 3);
+    EXPECT_EQ(end["settings"]["soundEffect"], false);
+
+    // The player goes on from another level; the replay starts from the recorded one all the same.
+    std::ofstream(_dir / "later.txt")
+        << "set-pref LEVEL1 int 7\nset-pref SOUNDEFFECT1 int 1\nquit\n";
+    ASSERT_EQ(e2e::Run({"--headless", "--script", (_dir / "later.txt").string(), "--data-dir",
+                        data.string()})
+                  .exitCode,
+              0);
+    const std::string before = e2e::Slurp(data / "prefs.sqlite3");
+    const e2e::Result replay = Play(recording());
+    EXPECT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_EQ(replay.out, "replay matches\n");
+    EXPECT_EQ(e2e::Slurp(data / "prefs.sqlite3"), before);
+}
+
 TEST_F(Replay, OtherContentIsWarnedOfAndPlayedAllTheSame) {
     std::vector<std::string> lines = RecordLevelOne();
     lines[2] = "content 0000000000000000";
