@@ -1,6 +1,7 @@
 #include "app/Recording.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -127,6 +128,10 @@ private:
             r.actions.push_back({RecordedAction::Kind::Dump, r.frames.size(), {}});
         } else if (key == "pref") {
             r.actions.push_back({RecordedAction::Kind::Pref, r.frames.size(), Pref(text)});
+        } else if (key == "screen") {
+            RecordedAction a{RecordedAction::Kind::Screen, r.frames.size(), {}};
+            Screen(args, a.width, a.height);
+            r.actions.push_back(a);
         } else if (key == "end") {
             const size_t at = text.find("end") + 3;
             try {
@@ -137,7 +142,7 @@ private:
             if (!r.finalState->is_object()) Fail("the final state is not a JSON object");
             return true;
         } else {
-            Fail("'" + key + "' is not a line of the played frames (f, pref, dump or end)");
+            Fail("'" + key + "' is not a line of the played frames (f, pref, dump, screen or end)");
         }
         return false;
     }
@@ -162,12 +167,7 @@ private:
                 Fail("the seed '" + s + "' is not a whole number from 0 to 2^64-1");
             r.header.seed = v;
         } else if (key == "screen") {
-            long long w = 0, h = 0;
-            if (args.size() != 2 || !ReadWhole(args[0], 1, 16384, w) ||
-                !ReadWhole(args[1], 1, 16384, h))
-                Fail("'screen' takes a width and a height in pixels (1 to 16384)");
-            r.header.width = static_cast<int>(w);
-            r.header.height = static_cast<int>(h);
+            Screen(args, r.header.width, r.header.height);
         } else if (key == "pref") {
             r.header.prefs.push_back(Pref(text));
         } else if (key == "play") {
@@ -181,6 +181,15 @@ private:
             Fail("'" + key + "' is not a header line (game, content, seed, screen, pref or play)");
         }
         return false;
+    }
+
+    void Screen(const std::vector<std::string>& args, int& width, int& height) const {
+        long long w = 0, h = 0;
+        if (args.size() != 2 || !ReadWhole(args[0], 1, 16384, w) ||
+            !ReadWhole(args[1], 1, 16384, h))
+            Fail("'screen' takes a width and a height in pixels (1 to 16384)");
+        width = static_cast<int>(w);
+        height = static_cast<int>(h);
     }
 
     void Frame(const std::vector<std::string>& args, Recording& r) {
@@ -217,7 +226,8 @@ private:
         const bool fits =
             (w.type == "int" && w.value.is_number_integer() &&
              w.value.get<long long>() >= INT32_MIN && w.value.get<long long>() <= INT32_MAX) ||
-            (w.type == "float" && w.value.is_number()) ||
+            (w.type == "float" && w.value.is_number() &&
+             std::abs(w.value.get<double>()) <= FLT_MAX) ||
             (w.type == "string" && w.value.is_string());
         if (!fits)
             Fail("the value of '" + w.key + "' is not " +
@@ -287,6 +297,10 @@ void RecordingWriter::Frame(float dt, const std::vector<engine::TouchEvent>& eve
 
 void RecordingWriter::Pref(const PrefWrite& write) {
     _out << "pref " << PrefJson(write).dump() << std::endl;
+}
+
+void RecordingWriter::Screen(int width, int height) {
+    _out << "screen " << width << " " << height << std::endl;
 }
 
 void RecordingWriter::Dump() {

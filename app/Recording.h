@@ -15,6 +15,7 @@
 //   f 0.0166666675 0 d 270 585       (time step, then finger id, d|m|u|c, x, y per event)
 //   pref ["SOUND","int",0]           (after `play`: a write made between frames)
 //   dump                             (a state dump was taken here; it empties event lists)
+//   screen 600 1300                  (after `play`: the window was resized before the next frame)
 //   end {"time":...}
 //
 // Numbers are written with enough digits to read back the same float.
@@ -63,10 +64,11 @@ struct RecordingHeader {
 
 // Something that happens between frames, after `frame` frames were played.
 struct RecordedAction {
-    enum class Kind { Dump, Pref };
+    enum class Kind { Dump, Pref, Screen };
     Kind kind = Kind::Dump;
     uint64_t afterFrame = 0;
     PrefWrite pref;
+    int width = 0, height = 0;  // Screen
 };
 
 struct RecordedFrame {
@@ -93,6 +95,7 @@ public:
     void Frame(float dt, const std::vector<engine::TouchEvent>& events);
     void Pref(const PrefWrite& write);
     void Dump();
+    void Screen(int width, int height);
     void End(const nlohmann::json& finalState);
 
 private:

@@ -9,7 +9,10 @@
 namespace app {
 
 Recorder::Recorder(const std::filesystem::path& file, const RecordingHeader& header)
-    : _out(file, std::ios::binary | std::ios::trunc), _writer(_out, header) {
+    : _out(file, std::ios::binary | std::ios::trunc),
+      _writer(_out, header),
+      _width(header.width),
+      _height(header.height) {
     if (!_out) throw RecordingError("--record: cannot write '" + file.string() + "'");
 }
 
@@ -18,7 +21,15 @@ void Recorder::Attach(engine::Scene& scene) {
     engine::TouchInput::Of(scene).SetFrameObserver(
         [this](const engine::Scene& s, const std::vector<engine::TouchEvent>& events) {
             // The step after the scene's cap: played again, it is taken as it is.
-            if (!_finished) _writer.Frame(s.time().unscaledDeltaTime, events);
+            if (_finished) return;
+            // A resized window lays the buttons out again before this frame.
+            const int w = engine::Services::ScreenWidth(), h = engine::Services::ScreenHeight();
+            if (w != _width || h != _height) {
+                _writer.Screen(w, h);
+                _width = w;
+                _height = h;
+            }
+            _writer.Frame(s.time().unscaledDeltaTime, events);
         });
 }
 
@@ -52,10 +63,18 @@ void RunActions(const Recording& recording, size_t& next, uint64_t framesPlayed,
                 engine::Scene& scene) {
     const auto& actions = recording.actions;
     for (; next < actions.size() && actions[next].afterFrame <= framesPlayed; ++next) {
-        if (actions[next].kind == RecordedAction::Kind::Dump)
-            (void)DumpState(scene);  // its lists of events start again from here, as recorded
-        else
-            ApplyPref(engine::Services::Prefs(), actions[next].pref);
+        const RecordedAction& a = actions[next];
+        switch (a.kind) {
+            case RecordedAction::Kind::Dump:
+                (void)DumpState(scene);  // its lists of events start again from here, as recorded
+                break;
+            case RecordedAction::Kind::Pref:
+                ApplyPref(engine::Services::Prefs(), a.pref);
+                break;
+            case RecordedAction::Kind::Screen:
+                engine::Services::SetScreenSize(a.width, a.height);
+                break;
+        }
     }
 }
 

@@ -38,6 +38,7 @@ private:
     std::ofstream _out;
     RecordingWriter _writer;
     bool _finished = false;
+    int _width = 0, _height = 0;  // the screen as last recorded
 };
 
 enum class ReplayOutcome {
