@@ -153,7 +153,6 @@ private:
             if (args.size() != 1) Fail("'" + key + "' takes one value");
             return args[0];
         };
-        long long n = 0;
         if (key == "game") {
             r.header.game = one();
         } else if (key == "content") {
@@ -177,7 +176,6 @@ private:
                 Fail("the header needs its 'game' and 'content' lines");
             playing = true;
         } else {
-            (void)n;
             Fail("'" + key + "' is not a header line (game, content, seed, screen, pref or play)");
         }
         return false;
