@@ -4,6 +4,9 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <random>
+
+#include <unistd.h>
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -14,6 +17,8 @@
 #include "app/ContentLocation.h"
 #include "app/FlagChecks.h"
 #include "app/MonsterPortraits.h"
+#include "app/Recording.h"
+#include "app/Replay.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "app/StopRequest.h"
@@ -132,6 +137,30 @@ int PlayAutomatically(const Options& options, engine::Scene& scene) {
     return EXIT_OK;
 }
 
+// Where the content is read from, for its version stamp.
+std::vector<std::filesystem::path> ContentRoots(const ContentLocation& content) {
+    std::vector<std::filesystem::path> roots{content.assets};
+    if (content.generated) roots.push_back(*content.generated);
+    return roots;
+}
+
+std::filesystem::path ReplayFolder() {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("cubetamer-replay-" + std::to_string(::getpid()));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    std::filesystem::create_directories(dir, ec);
+    return dir;
+}
+
+struct FolderRemover {
+    std::filesystem::path dir;
+    ~FolderRemover() {
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+};
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -175,6 +204,11 @@ int Main(int argc, char** argv) {
                    "Plays of a level before the computer player gives up (default 3)")
         ->check(WholeIn(1, 100));
     cli.add_option("--report", options.report, "With --autoplay: write the report as JSON to FILE");
+    cli.add_option("--record", options.record,
+                   "Write a recording of the run to FILE (seed, time steps, fingers, final state)");
+    cli.add_option("--replay", options.replay,
+                   "Play the recording FILE again and say whether it ends as recorded")
+        ->check(CLI::ExistingFile);
     cli.add_flag("--check-content", options.checkContent,
                  "Load every template and scene, report what is broken, and exit");
     cli.add_flag("--schema", options.schema,
@@ -220,6 +254,31 @@ int Main(int argc, char** argv) {
         std::cerr << "--report is the autoplay's report: it needs --autoplay\n";
         return EXIT_SCRIPT;
     }
+    if (options.replay) {
+        // The recording holds the seed, the screen and the fingers: nothing else may steer it.
+        const char* other = options.record        ? "--record"
+                            : options.script      ? "--script"
+                            : options.autoplay    ? "--autoplay"
+                            : options.seed        ? "--seed"
+                            : options.seconds     ? "--seconds"
+                            : options.benchFrames ? "--bench-frames"
+                            : !size.empty()       ? "--size"
+                            : options.dataDir     ? "--data-dir (it starts from the recorded store)"
+                                                  : nullptr;
+        if (other) {
+            std::cerr << "--replay plays a recording as it was: it cannot take " << other << "\n";
+            return EXIT_SCRIPT;
+        }
+    }
+    if (options.record && (options.autoplay || options.benchFrames)) {
+        std::cerr << "--record keeps a player's or a script's run, not "
+                  << (options.autoplay ? "--autoplay" : "--bench-frames") << "\n";
+        return EXIT_SCRIPT;
+    }
+    if (options.record && !CanWriteFile(*options.record)) {
+        std::cerr << "--record: cannot write '" << options.record->string() << "'\n";
+        return EXIT_SCRIPT;
+    }
     if (options.report && !CanWriteFile(*options.report)) {
         std::cerr << "--report: cannot write '" << options.report->string() << "'\n";
         return EXIT_SCRIPT;
@@ -259,7 +318,33 @@ int Run(const Options& options) {
         return errors.empty() ? EXIT_OK : EXIT_CONTENT;
     }
 
-    if (options.seed) engine::Random::Seed(*options.seed);
+    std::optional<Recording> recording;
+    if (options.replay) {
+        try {
+            recording = ReadRecordingFile(*options.replay);
+        } catch (const RecordingError& e) {
+            std::cerr << "error: " << e.what() << "\n";
+            return EXIT_SCRIPT;
+        }
+        const RecordingHeader& h = recording->header;
+        const std::string file = options.replay->string();
+        if (h.game != CUBETAMER_VERSION)
+            spdlog::warn("{}:2: recorded by Cube Tamer {}, this is {}; playing it all the same",
+                         file, h.game, CUBETAMER_VERSION);
+        if (const std::string here = ContentVersion(ContentRoots(content)); h.content != here)
+            spdlog::warn(
+                "{}:3: recorded with content {}, the content here is {}; playing it all "
+                "the same, but it may not end as recorded",
+                file, h.content, here);
+        engine::Random::Seed(h.seed);
+    }
+    // A recording keeps its seed: one is picked when none was given.
+    const std::optional<uint64_t> seed =
+        options.record && !options.seed
+            ? std::optional<uint64_t>(std::random_device{}() ^
+                                      (uint64_t(std::random_device{}()) << 32))
+            : options.seed;
+    if (seed) engine::Random::Seed(*seed);
     std::vector<ScriptCommand> script;
     if (options.script) {
         try {
@@ -270,14 +355,26 @@ int Run(const Options& options) {
         }
     }
 
-    const std::filesystem::path dataDir = engine::ResolveDataFolder(options.dataDir);
+    // A replay starts from the recorded store, in memory, and leaves the player's own folder
+    // alone: what it writes goes to a folder of its own, removed at the end.
+    const std::filesystem::path dataDir =
+        recording ? ReplayFolder() : engine::ResolveDataFolder(options.dataDir);
+    const FolderRemover replayFolder{recording ? dataDir : std::filesystem::path()};
     // Held until the store is closed: a second game would overwrite this one's progress.
-    const engine::DataFolderLock folderLock(dataDir);
-    if (folderLock.status() == engine::DataFolderLock::Status::HELD_BY_ANOTHER) {
-        std::cerr << "error: another Cube Tamer is using " << dataDir.string() << "\n";
-        return EXIT_LOCKED;
+    std::optional<engine::DataFolderLock> folderLock;
+    if (!recording) {
+        folderLock.emplace(dataDir);
+        if (folderLock->status() == engine::DataFolderLock::Status::HELD_BY_ANOTHER) {
+            std::cerr << "error: another Cube Tamer is using " << dataDir.string() << "\n";
+            return EXIT_LOCKED;
+        }
     }
-    engine::PrefsStore prefs(dataDir / "prefs.sqlite3");
+    std::unique_ptr<engine::PrefsStore> prefsStore =
+        recording ? engine::PrefsStore::InMemory()
+                  : std::make_unique<engine::PrefsStore>(dataDir / "prefs.sqlite3");
+    engine::PrefsStore& prefs = *prefsStore;
+    if (recording)
+        for (const PrefWrite& w : recording->header.prefs) ApplyPref(prefs, w);
     engine::AnalyticsLog analytics(dataDir / "analytics.jsonl");
     engine::Services::SetPrefs(&prefs);
     engine::Services::SetAnalytics(&analytics);
@@ -293,7 +390,9 @@ int Run(const Options& options) {
     engine::DesktopUrlOpener desktopUrls;
     if (!options.headless) {
         try {
-            window = std::make_unique<engine::Window>("Cube Tamer", options.width, options.height);
+            window = std::make_unique<engine::Window>(
+                "Cube Tamer", recording ? recording->header.width : options.width,
+                recording ? recording->header.height : options.height);
             renderer = std::make_unique<engine::FrameRenderer>(assets);
         } catch (const std::exception& e) {
             std::cerr << "error: " << e.what() << " (use --headless where there is no display)\n";
@@ -302,13 +401,54 @@ int Run(const Options& options) {
         FollowPicture(*window);
         engine::Services::SetUrlOpener(&desktopUrls);
     }
+    if (recording) {
+        // The buttons are where they were when recorded, whatever the window came out as.
+        const RecordingHeader& h = recording->header;
+        if (window && window->drawableSize() != glm::ivec2(h.width, h.height))
+            spdlog::warn("replay: the window draws {}x{} pixels, the recording's screen was {}x{}",
+                         window->drawableSize().x, window->drawableSize().y, h.width, h.height);
+        engine::Services::SetScreenSize(h.width, h.height);
+    }
+    std::unique_ptr<Recorder> recorder;
+    if (options.record) {
+        RecordingHeader header;
+        header.game = CUBETAMER_VERSION;
+        header.content = ContentVersion(ContentRoots(content));
+        header.seed = *seed;
+        header.width = engine::Services::ScreenWidth();
+        header.height = engine::Services::ScreenHeight();
+        header.prefs = StoredValues(prefs);
+        try {
+            recorder = std::make_unique<Recorder>(*options.record, header);
+        } catch (const RecordingError& e) {
+            std::cerr << "error: " << e.what() << "\n";
+            return EXIT_SCRIPT;
+        }
+    }
     {
         engine::Scene scene;
         try {
             assets.LoadScene("Main", scene);
             if (renderer) AddMonsterPortraits(*renderer, scene);
+            if (recorder) recorder->Attach(scene);
             if (options.autoplay) {
                 code = PlayAutomatically(options, scene);
+            } else if (recording) {
+                ReplayDisplay display;
+                if (window)
+                    display.present = [&] {
+                        // The recorded fingers play; the window's own are dropped.
+                        engine::TouchInput dropped(scene);
+                        window->PollEvents(dropped);
+                        renderer->Render(scene, window->drawableSize());
+                        window->SwapBuffers();
+                    };
+                display.stop = [&] {
+                    return StopRequested() || (window && window->quitRequested());
+                };
+                const ReplayOutcome outcome = PlayRecording(*recording, scene, std::cout, display);
+                if (outcome == ReplayOutcome::Differs || outcome == ReplayOutcome::Unfinished)
+                    code = EXIT_REPLAY_DIFFERS;
             } else if (options.script) {
                 ScriptRunner::Display display;
                 if (window) {
@@ -326,9 +466,12 @@ int Run(const Options& options) {
                 const auto stop = [&] {
                     return StopRequested() || (window && window->quitRequested());
                 };
-                ScriptRunner(scene, std::move(script), options.script->string(), std::cout, display,
-                             stop)
-                    .Run();
+                ScriptRunner runner(scene, std::move(script), options.script->string(), std::cout,
+                                    display, stop);
+                if (recorder)
+                    runner.SetCommandObserver(
+                        [&](const ScriptCommand& c) { recorder->OnScriptCommand(c); });
+                runner.Run();
             } else if (window) {
                 PlayWindowed(options, *window, *renderer, scene);
             } else {
@@ -338,6 +481,7 @@ int Run(const Options& options) {
                     scene.Tick(frame);
                 }
             }
+            if (recorder) recorder->Finish(scene);
             if (window && options.screenshot) {
                 Draw(*window, *renderer, scene);
                 if (!window->SaveScreenshot(*options.screenshot)) {
@@ -359,6 +503,7 @@ int Run(const Options& options) {
     renderer.reset();
     window.reset();
     engine::Services::SetUrlOpener(nullptr);
+    recorder.reset();
     prefs.Save();
     engine::Services::SetAnalytics(nullptr);
     engine::Services::SetPrefs(nullptr);

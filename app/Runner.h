@@ -28,7 +28,9 @@ struct Options {
     float autoplayReaction = 0.6f;
     float autoplayAimError = 2.f;
     int autoplayTries = 3;
-    std::optional<std::filesystem::path> report;  // the autoplay's report as JSON
+    std::optional<std::filesystem::path> report;   // the autoplay's report as JSON
+    std::optional<std::filesystem::path> record;   // write a recording of the run
+    std::optional<std::filesystem::path> replay;   // play a recording back
 };
 
 // Exit codes. A run stopped by SIGINT or SIGTERM exits 128 + the signal (app/StopRequest.h).
@@ -37,6 +39,7 @@ constexpr int EXIT_CONTENT = 1;  // broken content or a failure while running
 constexpr int EXIT_SCRIPT = 2;   // a wrong command line or script line, an unwritable file
 constexpr int EXIT_WINDOW = 3;   // no window could be opened
 constexpr int EXIT_LOCKED = 4;   // another game is using the data folder
+constexpr int EXIT_REPLAY_DIFFERS = 5;  // a replay ended elsewhere than its recording did
 
 int Main(int argc, char** argv);
 int Run(const Options& options);

@@ -197,8 +197,10 @@ bool ScriptRunner::RunCommand(const ScriptCommand& cmd) {
             prefs.SetFloat(cmd.args[0], static_cast<float>(cmd.a));
         else
             prefs.SetString(cmd.args[0], cmd.args[2]);
+        if (_observer) _observer(cmd);
     } else if (cmd.name == "dump") {
         _out << DumpState(_scene).dump() << std::endl;
+        if (_observer) _observer(cmd);
     } else if (cmd.name == "screenshot") {
         if (!_display.screenshot)
             spdlog::warn("{}: screenshot is for windowed runs; ignored", Where(cmd));

@@ -37,6 +37,11 @@ public:
     ScriptRunner(engine::Scene& scene, std::vector<ScriptCommand> commands, std::string label,
                  std::ostream& out, Display display = {}, std::function<bool()> stop = {});
     Outcome Run();
+    // Told of each command that acts beside the touches (dump, set-pref), once it is done: what a
+    // recording of the run must repeat.
+    void SetCommandObserver(std::function<void(const ScriptCommand&)> observer) {
+        _observer = std::move(observer);
+    }
 
 private:
     struct Stopped {};  // thrown by Frame when the run is to stop, caught by Run
@@ -57,6 +62,7 @@ private:
     std::ostream& _out;
     Display _display;
     std::function<bool()> _stop;
+    std::function<void(const ScriptCommand&)> _observer;
     glm::vec2 _finger{0.f};
     bool _fingerDown = false;
 };

@@ -54,6 +54,13 @@ void TouchInput::CancelAll() {
     for (int id : ids) Cancel(id);
 }
 
+void TouchInput::Feed(const TouchEvent& event) {
+    if (event.phase == TouchPhase::Canceled)
+        Cancel(event.fingerId);
+    else
+        Feed(event.fingerId, event.phase, event.position.x, event.position.y);
+}
+
 void TouchInput::Feed(int fingerId, TouchPhase phase, float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) {
         spdlog::error("touch input: finger {} {} at ({}, {}) is not a finite position; dropped",
@@ -69,6 +76,7 @@ void TouchInput::BeginFrame(Scene& scene) {
     // Claimers may feed new events while handling these; those wait for the next frame.
     std::vector<Event> events;
     events.swap(_queue);
+    if (_observer) _observer(scene, events);
     for (const Event& e : events) Apply(e, now);
     _touches.clear();
     for (const Finger& f : _fingers) _touches.push_back(f.touch);

@@ -7,10 +7,14 @@
 // to its claimer only. The changes no claimer kept are listed for the frame (unclaimedChanges),
 // which is what the gesture system reads.
 //
+// A frame observer (SetFrameObserver) is shown, at the start of every frame, the events about to
+// be applied: what a recording keeps so that the run can be fed the same fingers again.
+//
 // Bad events (a finger that goes down twice, moves or lifts without being down, a non-finite
 // coordinate) are logged and dropped or repaired, never fatal.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,8 +24,18 @@
 
 namespace engine {
 
+// One finger event as fed (a cancel's position is unused).
+struct TouchEvent {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    glm::vec2 position{0.f};
+};
+
 class TouchInput final : public SceneSystem {
 public:
+    // The scene whose frame is beginning (its clock already moved) and the events of this frame.
+    using FrameObserver = std::function<void(const Scene&, const std::vector<TouchEvent>&)>;
+
     explicit TouchInput(Scene& scene) : _scene(scene) {}
 
     // The touch input of `scene`, created on first use.
@@ -34,6 +48,11 @@ public:
     // The platform took the finger away (a call, focus lost): no click, gestures end.
     void Cancel(int fingerId);
     void CancelAll();
+    // Any of the above, as a value.
+    void Feed(const TouchEvent& event);
+
+    // Called at the start of every frame, before its events are applied; empty to stop.
+    void SetFrameObserver(FrameObserver observer) { _observer = std::move(observer); }
 
     // Fingers down after this frame's events, each with its last change. Valid until the next
     // frame begins.
@@ -46,11 +65,7 @@ public:
     void BeginFrame(Scene& scene) override;
 
 private:
-    struct Event {
-        int fingerId;
-        TouchPhase phase;
-        glm::vec2 position;
-    };
+    using Event = TouchEvent;
     struct Finger {
         Touch touch;
         ATouchClaimer* claimer = nullptr;
@@ -68,6 +83,7 @@ private:
     std::vector<Finger> _fingers;
     std::vector<Touch> _touches;
     std::vector<Touch> _unclaimed;
+    FrameObserver _observer;
 };
 
 }  // namespace engine

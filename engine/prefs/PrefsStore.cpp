@@ -549,6 +549,22 @@ bool PrefsStore::HasKey(std::string_view key) const {
     return sqlite3_step(s) == SQLITE_ROW;
 }
 
+std::vector<std::string> PrefsStore::Keys() const {
+    std::vector<std::string> keys;
+    sqlite3_stmt* s = nullptr;
+    if (!_db || sqlite3_prepare_v2(_db, "SELECT key FROM prefs ORDER BY key", -1, &s, nullptr) !=
+                    SQLITE_OK) {
+        sqlite3_finalize(s);
+        return keys;
+    }
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        keys.emplace_back(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+    }
+    sqlite3_finalize(s);
+    return keys;
+}
+
 int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
     sqlite3_stmt* s = Find(key);
     if (!s) return defaultValue;

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -44,6 +45,9 @@ public:
     PrefsStore& operator=(const PrefsStore&) = delete;
 
     bool HasKey(std::string_view key) const;
+    // Every stored key in byte order (empty when the store cannot be read), for copying the
+    // progress a run starts from.
+    std::vector<std::string> Keys() const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
     // Folds the write-ahead log into the database file and syncs it. Writes are already durable
