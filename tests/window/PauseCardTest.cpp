@@ -2,7 +2,6 @@
 // dimmed under it and its words in the middle; gone again after the tap.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
 
 #include <memory>
 
@@ -15,44 +14,12 @@
 #include "game/core/Game.h"
 #include "game/core/PauseManager.h"
 #include "tests/e2e/RunBinary.h"
+#include "tests/window/Picture.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace {
 
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    static Shot Load(const std::filesystem::path& file) {
-        Shot s;
-        int channels = 0;
-        unsigned char* data = stbi_load(file.c_str(), &s.width, &s.height, &channels, 3);
-        if (!data) return s;
-        s.rgb.assign(data, data + size_t(s.width) * size_t(s.height) * 3);
-        stbi_image_free(data);
-        return s;
-    }
-    // Mean brightness (0 to 255) of the rows [y0, y1), counted from the top.
-    double Brightness(int y0, int y1) const {
-        double sum = 0;
-        size_t n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = 0; x < width; ++x, ++n) {
-                const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
-                sum += (rgb[i] + rgb[i + 1] + rgb[i + 2]) / 3.0;
-            }
-        return n ? sum / double(n) : 0.0;
-    }
-    // Pixels of [y0, y1) that are near white: the card's words.
-    size_t White(int y0, int y1) const {
-        size_t n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = 0; x < width; ++x) {
-                const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
-                n += rgb[i] > 230 && rgb[i + 1] > 230 && rgb[i + 2] > 230 ? 1 : 0;
-            }
-        return n;
-    }
-};
+using window_test::Picture;
 
 class PauseCard : public ::testing::Test {
 protected:
@@ -77,12 +44,12 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) env.scene->Tick(1.f / 60.f);
     }
-    Shot Picture(const std::string& name) {
+    Picture Shoot(const std::string& name) {
         const auto file = dir / (name + ".png");
         renderer->Render(*env.scene, window->drawableSize(), window->picture());
         EXPECT_TRUE(window->SaveScreenshot(file));
         window->SwapBuffers();
-        return Shot::Load(file);
+        return Picture::Load(file);
     }
 
     test_support::GameTestEnvironment env;
@@ -96,10 +63,10 @@ TEST_F(PauseCard, DimsTheLevelWithItsWordsAndGoesWithTheTap) {
     Frames(2);
     game::MVBehaviour::GAME->SetState(game::Game::States::Playing);
     Frames(30);
-    const Shot playing = Picture("playing");
+    const Picture playing = Shoot("playing");
     engine::Services::Focus().Report(false);
     Frames(2);
-    const Shot paused = Picture("paused");
+    const Picture paused = Shoot("paused");
     ASSERT_EQ(paused.width, 540);
     // Above and below the words the level shows through, darker.
     EXPECT_LT(paused.Brightness(0, 400), playing.Brightness(0, 400) * 0.5);
@@ -111,7 +78,7 @@ TEST_F(PauseCard, DimsTheLevelWithItsWordsAndGoesWithTheTap) {
     Frames(1);
     engine::Input::Up(0, 270, 200);
     Frames(2);
-    const Shot after = Picture("resumed");
+    const Picture after = Shoot("resumed");
     EXPECT_GT(after.Brightness(800, 1170), playing.Brightness(800, 1170) * 0.8)
         << "the card has gone";
 }

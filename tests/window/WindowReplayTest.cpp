@@ -6,9 +6,9 @@
 #include <set>
 #include <sstream>
 
-#include <stb/stb_image.h>
 
 #include "tests/e2e/RunBinary.h"
+#include "tests/window/Picture.h"
 
 namespace {
 
@@ -25,28 +25,6 @@ std::vector<std::string> Steps(const std::vector<std::string>& lines) {
     for (const std::string& l : lines)
         if (l.rfind("f ", 0) == 0) steps.push_back(l.substr(2, l.find(' ', 2) - 2));
     return steps;
-}
-
-// Share of pixels that differ clearly between two PNG files of one size (1 when they cannot be
-// compared).
-double Difference(const std::filesystem::path& a, const std::filesystem::path& b) {
-    int w1 = 0, h1 = 0, w2 = 0, h2 = 0, c = 0;
-    unsigned char* p = stbi_load(a.c_str(), &w1, &h1, &c, 3);
-    unsigned char* q = stbi_load(b.c_str(), &w2, &h2, &c, 3);
-    double share = 1;
-    if (p && q && w1 == w2 && h1 == h2) {
-        size_t differing = 0;
-        const size_t n = static_cast<size_t>(w1) * static_cast<size_t>(h1);
-        for (size_t i = 0; i < n; ++i) {
-            int d = 0;
-            for (int k = 0; k < 3; ++k) d += std::abs(int(p[i * 3 + k]) - int(q[i * 3 + k]));
-            if (d > 30) ++differing;
-        }
-        share = double(differing) / double(n);
-    }
-    stbi_image_free(p);
-    stbi_image_free(q);
-    return share;
 }
 
 TEST(WindowReplay, AScriptedLevelRecordedInTheWindowReplaysHeadlessAndInTheWindow) {
@@ -71,7 +49,7 @@ TEST(WindowReplay, AScriptedLevelRecordedInTheWindowReplaysHeadlessAndInTheWindo
         e2e::Run({"--replay", rec.string(), "--screenshot", replayed.string(), "--log-level", "warn"});
     EXPECT_EQ(windowed.exitCode, 0) << windowed.err;
     EXPECT_EQ(windowed.out, "replay matches\n");
-    EXPECT_LT(Difference(recorded, replayed), 0.01);
+    EXPECT_LT(window_test::Picture::Load(recorded).DifferenceFrom(window_test::Picture::Load(replayed)), 0.01);
     std::filesystem::remove_all(dir);
 }
 

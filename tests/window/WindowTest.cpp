@@ -11,45 +11,13 @@
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
-// The renderer linked in for the in-window tests brings stb_image's code.
-#include <stb/stb_image.h>
 
 #include "tests/e2e/RunBinary.h"
+#include "tests/window/Picture.h"
 
 namespace {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-
-    static Picture Load(const std::filesystem::path& file) {
-        Picture p;
-        int channels = 0;
-        unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
-        if (!data) return p;
-        p.rgb.assign(data, data + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 3);
-        stbi_image_free(data);
-        return p;
-    }
-    size_t pixels() const { return rgb.size() / 3; }
-    // Distinct colours, coarsely quantised: a blank or single-colour frame has a handful.
-    size_t Colours() const {
-        std::set<int> seen;
-        for (size_t i = 0; i < pixels(); ++i)
-            seen.insert((rgb[i * 3] >> 3) << 10 | (rgb[i * 3 + 1] >> 3) << 5 | (rgb[i * 3 + 2] >> 3));
-        return seen.size();
-    }
-    // Share of pixels that differ clearly from the same pixel of `other`.
-    double DifferenceFrom(const Picture& other) const {
-        size_t differing = 0;
-        for (size_t i = 0; i < pixels(); ++i) {
-            int d = 0;
-            for (int c = 0; c < 3; ++c) d += std::abs(int(rgb[i * 3 + c]) - int(other.rgb[i * 3 + c]));
-            if (d > 30) ++differing;
-        }
-        return double(differing) / double(pixels());
-    }
-};
+using window_test::Picture;
 
 std::filesystem::path WriteScript(const std::filesystem::path& dir, const std::string& text) {
     const auto file = dir / "play.script";
