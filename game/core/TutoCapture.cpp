@@ -5,8 +5,11 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Text.h"
 #include "game/core/DataManager.h"
 #include "game/core/Map.h"
+#include "game/framework/Access.h"
+#include "game/framework/MVDataManager.h"
 #include "game/player/CaptureCube.h"
 
 namespace game {
@@ -15,6 +18,7 @@ void TutoCapture::Fields(engine::FieldVisitor& v) {
     v("hint", hint);
     v("tHand", tHand);
     v("tPress", tPress);
+    v("tWords", tWords);
 }
 
 void TutoCapture::Awake() {
@@ -24,12 +28,14 @@ void TutoCapture::Awake() {
     if (Game* game = GAME.Get())
         game->onStateChange().AddListener(this, [this](Game::States s) { OnStateChanged(s); });
     CaptureCube::onMonsterCaptured().AddListener(this, [this](Monster* m) { OnCaptured(m); });
+    MVDataManager::onAccessChanged().AddListener(this, [this] { SayWords(); });
     HideHint();
 }
 
 void TutoCapture::OnDestroyNotQuitting() {
     if (Game* game = GAME.Get()) game->onStateChange().RemoveListeners(this);
     CaptureCube::onMonsterCaptured().RemoveListeners(this);
+    MVDataManager::onAccessChanged().RemoveListeners(this);
     MVBehaviour::OnDestroyNotQuitting();
 }
 
@@ -63,6 +69,7 @@ void TutoCapture::Show() {
     if (!h) return;
     h->SetActive(true);
     ++_timesShown;
+    SayWords();
     // A drag one way and back, over and over, while the ring at the fingertip says "hold".
     if (engine::Transform* hand = tHand.Get()) {
         engine::Tweens::Kill(hand);
@@ -84,6 +91,11 @@ void TutoCapture::HideHint() {
     if (engine::Transform* hand = tHand.Get()) engine::Tweens::Kill(hand);
     if (engine::Transform* press = tPress.Get()) engine::Tweens::Kill(press);
     if (engine::GameObject* h = hint.Get()) h->SetActive(false);
+}
+
+void TutoCapture::SayWords() {
+    if (engine::Text* words = tWords.Get())
+        words->text = access::HoldFreeCapture() ? TAP_WORDS : HOLD_WORDS;
 }
 
 }  // namespace game

@@ -2,7 +2,8 @@
 // dragging, a press ring at its fingertip and a few words ("DRAG TO AIM, HOLD TO CAPTURE"). It
 // shows at the start of play on level LESSON_LEVEL for as long as the player has never captured
 // a monster (DataManager's first-capture flag), goes the moment the first capture is made, and
-// never comes back, in this run or a later one.
+// never comes back, in this run or a later one. With hold-free capture on, the words ask for a
+// tap on a monster instead of a hold.
 #pragma once
 
 #include "engine/core/Ref.h"
@@ -10,6 +11,7 @@
 #include "game/core/MVBehaviour.h"
 
 namespace engine {
+class Text;
 class Transform;
 }
 
@@ -23,10 +25,13 @@ public:
     static constexpr float SWAY = 130.f;      // how far the hand drags each way, canvas units
     static constexpr float SWAY_TIME = 0.9f;  // one way
     static constexpr float PRESS_TIME = 0.6f;
+    static constexpr const char* HOLD_WORDS = "DRAG TO AIM\nHOLD TO CAPTURE";
+    static constexpr const char* TAP_WORDS = "DRAG TO AIM\nTAP TO CAPTURE";
 
     engine::Ref<engine::GameObject> hint;   // the whole drawing, shown and hidden
     engine::Ref<engine::Transform> tHand;   // sways left and right
     engine::Ref<engine::Transform> tPress;  // the ring at the fingertip, pulses
+    engine::Ref<engine::Text> tWords;       // the lesson's words, for the capture mode in use
 
     void Fields(engine::FieldVisitor& v) override;
     void Awake() override;
@@ -44,6 +49,7 @@ public:
 private:
     void Show();
     void HideHint();
+    void SayWords();
 
     float _handX = 0.f;
     int _timesShown = 0;

@@ -19,6 +19,8 @@
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
 #include "game/core/TutoCapture.h"
+#include "game/framework/MVDataManager.h"
+#include "game/framework/MVManager.h"
 #include "game/levels/BSafari.h"
 #include "game/levels/Safari.h"
 #include "game/monsters/Monster.h"
@@ -271,6 +273,22 @@ TEST_F(Hud, TheLessonIsOnlyForTheFirstLevelAndOnlyInPlay) {
         game()->SetState(game::Game::States::Lose);
         EXPECT_FALSE(lesson()->shown()) << "not over the lose screen";
     }
+}
+
+TEST_F(Hud, TheLessonAsksForATapWhenCaptureIsHoldFree) {
+    Start();
+    Play();
+    const auto words = [&] { return lesson()->tWords->text; };
+    EXPECT_EQ(words(), game::TutoCapture::HOLD_WORDS);
+    game::MVDataManager* data = game::MVManager::instance->dataManager.Get();
+    data->ToggleHoldFreeCapture();
+    EXPECT_EQ(words(), game::TutoCapture::TAP_WORDS) << "follows the switch while shown";
+    game()->SetState(game::Game::States::Home);
+    Frame();
+    StoreInt("HOLDFREECAPTURE1", 0);  // straight into the store: no change is announced
+    Play();
+    EXPECT_TRUE(lesson()->shown());
+    EXPECT_EQ(words(), game::TutoCapture::HOLD_WORDS) << "read again at the next showing";
 }
 
 }  // namespace
