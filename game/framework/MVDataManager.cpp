@@ -20,6 +20,8 @@ int MVDataManager::GetGameSpeed() const {
     const int stored = GetInt(GAMESPEED, GAME_SPEEDS[0]);
     if (std::find(GAME_SPEEDS.begin(), GAME_SPEEDS.end(), stored) != GAME_SPEEDS.end())
         return stored;
+    if (_reportedSpeed == stored) return GAME_SPEEDS[0];
+    _reportedSpeed = stored;
     spdlog::warn("stored {} is {}, not one of the game speeds 100, 80, 60: 100 is used",
                  GetKey(GAMESPEED), stored);
     return GAME_SPEEDS[0];

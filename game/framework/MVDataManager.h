@@ -5,10 +5,12 @@
 // accessibility switch as off, the game speed as 100 (percent).
 //
 // A stored game speed that is not one of GAME_SPEEDS (an edited store) is reported and read as
-// 100, so a damaged value never runs the game at a pace the overlay cannot offer.
+// 100, so a damaged value never runs the game at a pace the overlay cannot offer. It is read at
+// every change of screen: each damaged value is reported once, not at every read.
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "engine/core/Event.h"
 #include "game/core/ADataManager.h"
@@ -55,6 +57,8 @@ public:
 private:
     bool Toggle(const char* key, bool defaultValue);
     bool ToggleAccess(const char* key);
+
+    mutable std::optional<int> _reportedSpeed;  // the damaged game speed last reported
 };
 
 }  // namespace game

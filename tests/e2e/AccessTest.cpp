@@ -89,7 +89,11 @@ TEST(Access, TheGameSpeedButtonCyclesAndABadStoredSpeedPlaysAtFullSpeed) {
     ASSERT_EQ(bad.result.exitCode, 0) << bad.result.err;
     ASSERT_EQ(bad.dumps.size(), 1u);
     EXPECT_EQ(bad.dumps[0]["timeScale"], 1.0);
-    EXPECT_NE(bad.result.err.find("GAMESPEED1 is 7"), std::string::npos) << bad.result.err;
+    const std::string& err = bad.result.err;
+    const size_t first = err.find("GAMESPEED1 is 7");
+    ASSERT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find("GAMESPEED1 is 7", first + 1), std::string::npos)
+        << "reported once, though read at each change of screen and by the dump\n" << err;
 }
 
 }  // namespace
