@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 // stb_truetype's code is compiled here: sizing the atlas needs its packer's rectangle type,
@@ -20,10 +22,31 @@ constexpr int PADDING = 2;
 // Opaque rows below the glyphs (see solidUv).
 constexpr int SOLID_ROWS = 4;
 
+using FileBytes = std::shared_ptr<const std::vector<unsigned char>>;
+
+// The bytes of `file`, shared by every bake of it alive at the moment (the bakes of one face
+// differ in size only, and each file is most of a megabyte); read afresh once none is left.
+// Null when the file cannot be read.
+FileBytes ReadShared(const std::filesystem::path& file) {
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, std::weak_ptr<const std::vector<unsigned char>>> open;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (FileBytes bytes = open[file].lock()) return bytes;
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return nullptr;
+    std::vector<unsigned char> read(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(read.data()), static_cast<std::streamsize>(read.size())))
+        return nullptr;
+    FileBytes bytes = std::make_shared<const std::vector<unsigned char>>(std::move(read));
+    open[file] = bytes;
+    return bytes;
+}
+
 }  // namespace
 
 struct Font::Baked {
-    std::vector<unsigned char> ttf;
+    FileBytes ttf;  // stb_truetype reads kerning from it
     stbtt_fontinfo info{};
     float emScale = 0.f;  // font units to ems
     int width = 0, height = 0;
@@ -33,12 +56,12 @@ struct Font::Baked {
 
 Font::Font(const std::filesystem::path& file, float bakePixels)
     : _file(file), _bakePixels(bakePixels), _baked(std::make_unique<Baked>()) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("font '" + file.string() + "' cannot be read");
-    _baked->ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const unsigned char* data = _baked->ttf.data();
-    const int offset = stbtt_GetFontOffsetForIndex(data, 0);
-    if (_baked->ttf.size() < 12 || offset < 0 || !stbtt_InitFont(&_baked->info, data, offset))
+    _baked->ttf = ReadShared(file);
+    if (!_baked->ttf) throw std::runtime_error("font '" + file.string() + "' cannot be read");
+    const unsigned char* data = _baked->ttf->data();
+    // Too short for a font's header (or empty): nothing to look into.
+    const int offset = _baked->ttf->size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(data, 0);
+    if (offset < 0 || !stbtt_InitFont(&_baked->info, data, offset))
         throw std::runtime_error("font '" + file.string() + "' is not a TrueType font");
     if (!(bakePixels >= 4.f && bakePixels <= 512.f))
         throw std::runtime_error("font '" + file.string() + "': bake size must be 4 to 512 pixels");
@@ -133,6 +156,10 @@ std::optional<Font::Quad> Font::GlyphQuad(char32_t c, float pixelSize) const {
 glm::vec2 Font::solidUv() const {
     return {0.5f, (static_cast<float>(_baked->height) - SOLID_ROWS * 0.5f) /
                       static_cast<float>(_baked->height)};
+}
+
+const unsigned char* Font::fileData() const {
+    return _baked->ttf->data();
 }
 
 glm::ivec2 Font::atlasSize() const {

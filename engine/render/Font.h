@@ -61,6 +61,8 @@ public:
 
     float bakePixels() const { return _bakePixels; }
     const std::filesystem::path& file() const { return _file; }
+    // The font file's bytes, shared with every other bake of the same file alive with this one.
+    const unsigned char* fileData() const;
     // Pixels of the atlas: the glyphs, then a few opaque rows.
     glm::ivec2 atlasSize() const;
     // How often glyphs were drawn into an atlas while baking: once, whatever the sizes tried.
