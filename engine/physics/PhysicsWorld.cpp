@@ -32,6 +32,7 @@ bool Near(const glm::quat& a, const glm::quat& b) { return std::abs(glm::dot(a, 
 
 constexpr float FAR_AWAY = 1e6f;  // what an "infinite" ray length becomes
 constexpr float TOUCHING = 0.001f;
+constexpr int CONTACT_POOL_SIZE = 512;  // manifolds, and pair algorithms, before Bullet allocates
 
 }  // namespace
 
@@ -53,7 +54,13 @@ struct PhysicsWorld::Body {
 };
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : _scene(scene) {
-    _config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet reserves pools for 4096 contact manifolds and pair algorithms up front (4 MB per
+    // scene); a level's few dozen bodies touch far fewer, and past its pool Bullet allocates
+    // each one on its own, so a smaller pool changes nothing but the memory held.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = CONTACT_POOL_SIZE;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = CONTACT_POOL_SIZE;
+    _config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();

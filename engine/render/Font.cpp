@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
+// stb_truetype's code is compiled here: sizing the atlas needs its packer's rectangle type,
+// which only the implementation defines.
+#define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
 namespace engine {
@@ -17,10 +22,31 @@ constexpr int PADDING = 2;
 // Opaque rows below the glyphs (see solidUv).
 constexpr int SOLID_ROWS = 4;
 
+using FileBytes = std::shared_ptr<const std::vector<unsigned char>>;
+
+// The bytes of `file`, shared by every bake of it alive at the moment (the bakes of one face
+// differ in size only, and each file is most of a megabyte); read afresh once none is left.
+// Null when the file cannot be read.
+FileBytes ReadShared(const std::filesystem::path& file) {
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, std::weak_ptr<const std::vector<unsigned char>>> open;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (FileBytes bytes = open[file].lock()) return bytes;
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return nullptr;
+    std::vector<unsigned char> read(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(read.data()), static_cast<std::streamsize>(read.size())))
+        return nullptr;
+    FileBytes bytes = std::make_shared<const std::vector<unsigned char>>(std::move(read));
+    open[file] = bytes;
+    return bytes;
+}
+
 }  // namespace
 
 struct Font::Baked {
-    std::vector<unsigned char> ttf;
+    FileBytes ttf;  // stb_truetype reads kerning from it
     stbtt_fontinfo info{};
     float emScale = 0.f;  // font units to ems
     int width = 0, height = 0;
@@ -30,12 +56,12 @@ struct Font::Baked {
 
 Font::Font(const std::filesystem::path& file, float bakePixels)
     : _file(file), _bakePixels(bakePixels), _baked(std::make_unique<Baked>()) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("font '" + file.string() + "' cannot be read");
-    _baked->ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const unsigned char* data = _baked->ttf.data();
-    const int offset = stbtt_GetFontOffsetForIndex(data, 0);
-    if (_baked->ttf.size() < 12 || offset < 0 || !stbtt_InitFont(&_baked->info, data, offset))
+    _baked->ttf = ReadShared(file);
+    if (!_baked->ttf) throw std::runtime_error("font '" + file.string() + "' cannot be read");
+    const unsigned char* data = _baked->ttf->data();
+    // Too short for a font's header (or empty): nothing to look into.
+    const int offset = _baked->ttf->size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(data, 0);
+    if (offset < 0 || !stbtt_InitFont(&_baked->info, data, offset))
         throw std::runtime_error("font '" + file.string() + "' is not a TrueType font");
     if (!(bakePixels >= 4.f && bakePixels <= 512.f))
         throw std::runtime_error("font '" + file.string() + "': bake size must be 4 to 512 pixels");
@@ -47,26 +73,39 @@ Font::Font(const std::filesystem::path& file, float bakePixels)
     _descent = static_cast<float>(-descent) * _baked->emScale;
     _lineHeight = static_cast<float>(ascent - descent + gap) * _baked->emScale;
 
-    // Grow the atlas until every glyph fits.
+    // Try growing atlas sizes on the glyphs' rectangles alone, then draw the glyphs once into the
+    // first size that holds them all: rasterising every glyph for each size tried cost more than
+    // the rest of the start-up.
+    int symbols[SYMBOLS.size()];
+    std::copy(SYMBOLS.begin(), SYMBOLS.end(), symbols);
+    stbtt_pack_range ranges[2] = {};
+    ranges[0].font_size = ranges[1].font_size = STBTT_POINT_SIZE(bakePixels);
+    ranges[0].first_unicode_codepoint_in_range = static_cast<int>(FIRST_CHAR);
+    ranges[0].num_chars = static_cast<int>(LATIN_COUNT);
+    ranges[0].chardata_for_range = _baked->chars.data();
+    ranges[1].array_of_unicode_codepoints = symbols;
+    ranges[1].num_chars = static_cast<int>(SYMBOLS.size());
+    ranges[1].chardata_for_range = _baked->chars.data() + LATIN_COUNT;
+    std::vector<stbrp_rect> rects(GLYPH_COUNT);
     for (int w = 256, h = 256; w <= 4096; (w <= h ? w : h) *= 2) {
-        _baked->alpha.assign(static_cast<size_t>(w) * static_cast<size_t>(h + SOLID_ROWS), 0);
-        std::fill(_baked->alpha.begin() + static_cast<std::ptrdiff_t>(w) * h, _baked->alpha.end(),
-                  255);
         stbtt_pack_context pack;
-        if (!stbtt_PackBegin(&pack, _baked->alpha.data(), w, h, w, PADDING, nullptr)) break;
-        int symbols[SYMBOLS.size()];
-        std::copy(SYMBOLS.begin(), SYMBOLS.end(), symbols);
-        stbtt_pack_range ranges[2] = {};
-        ranges[0].font_size = ranges[1].font_size = STBTT_POINT_SIZE(bakePixels);
-        ranges[0].first_unicode_codepoint_in_range = static_cast<int>(FIRST_CHAR);
-        ranges[0].num_chars = static_cast<int>(LATIN_COUNT);
-        ranges[0].chardata_for_range = _baked->chars.data();
-        ranges[1].array_of_unicode_codepoints = symbols;
-        ranges[1].num_chars = static_cast<int>(SYMBOLS.size());
-        ranges[1].chardata_for_range = _baked->chars.data() + LATIN_COUNT;
-        const int ok = stbtt_PackFontRanges(&pack, data, 0, ranges, 2);
+        if (!stbtt_PackBegin(&pack, nullptr, w, h, w, PADDING, nullptr)) break;
+        _baked->chars.fill(stbtt_packedchar{});
+        const int n =
+            stbtt_PackFontRangesGatherRects(&pack, &_baked->info, ranges, 2, rects.data());
+        stbtt_PackFontRangesPackRects(&pack, rects.data(), n);
+        const bool fits = std::all_of(rects.begin(), rects.begin() + n,
+                                      [](const stbrp_rect& r) { return r.was_packed != 0; });
+        if (fits) {
+            _baked->alpha.assign(static_cast<size_t>(w) * static_cast<size_t>(h + SOLID_ROWS), 0);
+            std::fill(_baked->alpha.begin() + static_cast<std::ptrdiff_t>(w) * h,
+                      _baked->alpha.end(), 255);
+            pack.pixels = _baked->alpha.data();
+            stbtt_PackFontRangesRenderIntoRects(&pack, &_baked->info, ranges, 2, rects.data());
+            ++_atlasRenders;
+        }
         stbtt_PackEnd(&pack);
-        if (ok) {
+        if (fits) {
             _baked->width = w;
             _baked->height = h + SOLID_ROWS;
             return;
@@ -119,9 +158,20 @@ glm::vec2 Font::solidUv() const {
                       static_cast<float>(_baked->height)};
 }
 
+const unsigned char* Font::fileData() const {
+    return _baked->ttf->data();
+}
+
+glm::ivec2 Font::atlasSize() const {
+    return {_baked->width, _baked->height};
+}
+
 const gl::Texture& Font::texture() const {
-    if (!_texture)
+    if (!_texture) {
         _texture.emplace(gl::Texture::Alpha(_baked->width, _baked->height, _baked->alpha.data()));
+        // The driver holds its own copy from here on.
+        std::vector<unsigned char>().swap(_baked->alpha);
+    }
     return *_texture;
 }
 

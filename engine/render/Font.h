@@ -61,7 +61,14 @@ public:
 
     float bakePixels() const { return _bakePixels; }
     const std::filesystem::path& file() const { return _file; }
-    // The atlas, uploaded on first use: needs a current context.
+    // The font file's bytes, shared with every other bake of the same file alive with this one.
+    const unsigned char* fileData() const;
+    // Pixels of the atlas: the glyphs, then a few opaque rows.
+    glm::ivec2 atlasSize() const;
+    // How often glyphs were drawn into an atlas while baking: once, whatever the sizes tried.
+    int atlasRenders() const { return _atlasRenders; }
+    // The atlas, uploaded on first use: needs a current context. The font keeps no copy of its
+    // pixels after that.
     const gl::Texture& texture() const;
 
 private:
@@ -71,6 +78,7 @@ private:
     std::filesystem::path _file;
     float _bakePixels;
     float _ascent = 0.f, _descent = 0.f, _lineHeight = 0.f;
+    int _atlasRenders = 0;
     std::unique_ptr<Baked> _baked;
     mutable std::optional<gl::Texture> _texture;
 };

@@ -1,6 +1,6 @@
 // Gl: the few OpenGL 3.3 core objects the renderers share, owned RAII-style: a shader program
 // built from source with its uniforms looked up by name, a vertex array of interleaved floats,
-// and a 2D RGBA texture. Everything here needs a current context (see Window); nothing is
+// and a 2D texture. Everything here needs a current context (see Window); nothing is
 // created or freed without one.
 #pragma once
 
@@ -82,12 +82,13 @@ private:
     size_t _capacity = 0; // bytes of a dynamic buffer
 };
 
-// An RGBA8 texture, linearly filtered, clamped at the edges.
+// A 2D texture, linearly filtered, clamped at the edges: RGBA8, or one channel read as alpha.
 class Texture {
 public:
     Texture() = default;
     Texture(int width, int height, const uint8_t* rgba, bool mipmaps = false);
-    // A one-channel image (a font atlas) read as alpha: white with that alpha.
+    // A one-channel image (a font atlas) read as alpha: samples as white with that alpha, stored
+    // in one byte a texel.
     static Texture Alpha(int width, int height, const uint8_t* alpha);
     ~Texture();
     Texture(Texture&& other) noexcept;

@@ -221,3 +221,22 @@ TEST_F(PhysicsScene, DeactivatedOrDestroyedObjectsLeaveTheWorld) {
 }
 
 }  // namespace
+
+namespace {
+
+// More touching pairs than the world reserves contact pools for up front: every pair still
+// reports, once, to both of its bodies.
+TEST_F(PhysicsScene, ContactsPastTheReservedPoolStillReport) {
+    Physics::SetGravity({0, 0, 0});
+    constexpr int BALLS = 40;  // 780 pairs
+    std::vector<ContactCounter*> counters;
+    for (int i = 0; i < BALLS; ++i) {
+        Rigidbody* rb =
+            Ball("b", {0.01f * static_cast<float>(i % 7), 0.01f * static_cast<float>(i / 7), 0});
+        counters.push_back(rb->gameObject()->AddComponent<ContactCounter>());
+    }
+    Steps(1);
+    for (int i = 0; i < BALLS; ++i) EXPECT_EQ(counters[i]->enters, BALLS - 1) << "ball " << i;
+}
+
+}  // namespace
