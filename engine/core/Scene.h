@@ -56,8 +56,9 @@ public:
 
     // The active live scene: the most recently created one still alive, unless set otherwise.
     static Scene* Active();
-    // Goes up whenever any object gets a new parent, gains or loses a component, or a component
-    // is switched on or off: answers derived from the hierarchy can be kept until it moves.
+    // Goes up whenever any object gets a new parent, gains or loses a component, is switched on
+    // or off in the hierarchy, or a component is switched on or off: answers derived from the
+    // hierarchy can be kept until it moves.
     static uint64_t hierarchyVersion() { return _hierarchyVersion; }
     static void HierarchyChanged() { ++_hierarchyVersion; }
     static void SetActive(Scene* scene);
