@@ -56,10 +56,12 @@ public:
 
     // The active live scene: the most recently created one still alive, unless set otherwise.
     static Scene* Active();
-    // Goes up whenever any object gets a new parent, gains or loses a component, is switched on
-    // or off in the hierarchy, or a component is switched on or off: answers derived from the
-    // hierarchy can be kept until it moves.
+    // Goes up whenever any object gets a new parent, gains or loses a component, or a component
+    // is switched on or off: answers derived from the hierarchy can be kept until it moves.
     static uint64_t hierarchyVersion() { return _hierarchyVersion; }
+    // Goes up whenever an object is switched on or off in the hierarchy (some are every frame,
+    // so this is kept apart): answers that skip inactive objects depend on it too.
+    static uint64_t activationVersion() { return _activationVersion; }
     static void HierarchyChanged() { ++_hierarchyVersion; }
     static void SetActive(Scene* scene);
 
@@ -160,6 +162,7 @@ private:
     double _fixedAccumulator = 0;
     bool _quitting = false;
     static inline uint64_t _hierarchyVersion = 0;
+    static inline uint64_t _activationVersion = 0;
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<GameObject*> _roots;
     // Awake components in awake order, one list per per-frame hook: a component leaves a list

@@ -85,10 +85,12 @@ std::vector<AMonster*> Map::MonstersOnCurrentStep() const {
     Steps* s = _steps.Get();
     Step* step = s ? s->step() : nullptr;
     if (!step) return {};
-    if (step != _onStepOf || _onStepVersion != engine::Scene::hierarchyVersion()) {
+    if (step != _onStepOf || _onStepVersion != engine::Scene::hierarchyVersion() ||
+        _onStepActivation != engine::Scene::activationVersion()) {
         _onStep = step->gameObject()->GetComponentsInChildren<AMonster>(false);
         _onStepOf = step;
         _onStepVersion = engine::Scene::hierarchyVersion();
+        _onStepActivation = engine::Scene::activationVersion();
     }
     return _onStep;
 }

@@ -62,9 +62,10 @@ private:
     std::vector<engine::Ref<Monster>> _myMonsters;
     // The monsters below the current step, looked up through the step's whole tree (platforms,
     // props, the monsters' many parts) and asked for several times a frame in a fight: kept for
-    // one step until the hierarchy changes (destroyed monsters change it too).
+    // one step until the hierarchy or an active flag changes (destroyed monsters change it too).
     mutable const Step* _onStepOf = nullptr;
     mutable uint64_t _onStepVersion = ~uint64_t(0);
+    mutable uint64_t _onStepActivation = ~uint64_t(0);
     mutable std::vector<AMonster*> _onStep;
 };
 
