@@ -86,6 +86,7 @@ void AudioSource::Start(Voice& voice, const AudioClipPtr& what, float volumeScal
     voice.since = Now();
     voice.remaining = double(what->length()) / double(std::max(pitch, MIN_PITCH));
     voice.state = AudioState::Playing;
+    voice.sent.valid = false;
     Apply(voice, ListenerPosition());
     if (voice.source) alSourcePlay(voice.source);
 }
@@ -201,19 +202,27 @@ void AudioSource::Apply(Voice& voice, const glm::vec3& listenerPosition) {
         _warnedPitch = true;
     }
     if (!voice.source) return;
-    const float gain = mute ? 0.f : std::clamp(volume, 0.f, 1.f) * std::max(voice.volumeScale, 0.f);
-    const unsigned s = voice.source;
-    alSourcef(s, AL_GAIN, std::isfinite(gain) ? gain : 0.f);
-    alSourcef(s, AL_PITCH, pitch >= MIN_PITCH && std::isfinite(pitch) ? pitch : MIN_PITCH);
-    alSourcei(s, AL_LOOPING, !voice.oneShot && loop ? AL_TRUE : AL_FALSE);
+    const float rawGain =
+        mute ? 0.f : std::clamp(volume, 0.f, 1.f) * std::max(voice.volumeScale, 0.f);
+    const float gain = std::isfinite(rawGain) ? rawGain : 0.f;
+    const float usedPitch = pitch >= MIN_PITCH && std::isfinite(pitch) ? pitch : MIN_PITCH;
+    const bool looping = !voice.oneShot && loop;
     const float blend = std::isfinite(spatialBlend) ? std::clamp(spatialBlend, 0.f, 1.f) : 0.f;
     const glm::vec3 world = transform() ? transform()->position() : glm::vec3(0.f);
     const glm::vec3 at =
         AudioDevice::ToOpenAl(listenerPosition + (world - listenerPosition) * blend);
-    alSource3f(s, AL_POSITION, at.x, at.y, at.z);
     const float nearest = std::max(minDistance, 0.01f);
-    alSourcef(s, AL_REFERENCE_DISTANCE, nearest);
-    alSourcef(s, AL_MAX_DISTANCE, std::max(maxDistance, nearest));
+    const float farthest = std::max(maxDistance, nearest);
+    const unsigned s = voice.source;
+    Voice::Sent& sent = voice.sent;
+    const bool all = !sent.valid;
+    if (all || sent.gain != gain) alSourcef(s, AL_GAIN, gain);
+    if (all || sent.pitch != usedPitch) alSourcef(s, AL_PITCH, usedPitch);
+    if (all || sent.looping != looping) alSourcei(s, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+    if (all || sent.position != at) alSource3f(s, AL_POSITION, at.x, at.y, at.z);
+    if (all || sent.referenceDistance != nearest) alSourcef(s, AL_REFERENCE_DISTANCE, nearest);
+    if (all || sent.maxDistance != farthest) alSourcef(s, AL_MAX_DISTANCE, farthest);
+    sent = {true, gain, usedPitch, nearest, farthest, looping, at};
 }
 
 void AudioSource::Sync(const glm::vec3& listenerPosition) {

@@ -78,6 +78,15 @@ private:
         uint64_t order = 0;    // start order, for choosing which one-shot to replace
         double remaining = 0;  // seconds left at `since` (timing without a device)
         double since = 0;
+        // What the OpenAL source was last told: every frame re-applies the fields, and most of
+        // them have not changed, so only the changed ones are sent (each call takes the
+        // library's lock). Cleared whenever the voice starts a clip.
+        struct Sent {
+            bool valid = false;
+            float gain = 0.f, pitch = 0.f, referenceDistance = 0.f, maxDistance = 0.f;
+            bool looping = false;
+            glm::vec3 position{0.f};
+        } sent;
     };
 
     void Start(Voice& voice, const AudioClipPtr& what, float volumeScale, bool oneShot);

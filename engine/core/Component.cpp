@@ -28,6 +28,7 @@ void Component::SetEnabled(bool enabled) {
     _enabled = enabled;
     Scene::HierarchyChanged();
     Scene* s = scene();
+    if (enabled) s->_startsMayBeDue = true;
     if (!s->live() || _gameObject->_constructing || !_gameObject->activeInHierarchy() || !_awake)
         return;
     if (enabled) {

@@ -104,14 +104,18 @@ private:
     friend class Scene;
 
     GameObject* _gameObject = nullptr;
-    static constexpr uint8_t FIXED_UPDATE_HOOK = 1, UPDATE_HOOK = 2, LATE_UPDATE_HOOK = 4;
+    // The per-frame hooks, as bits of `_unusedHooks` and as indices of the scene's ticker lists.
+    static constexpr int FIXED_UPDATE = 0, UPDATE = 1, LATE_UPDATE = 2, HOOK_COUNT = 3;
+    static constexpr uint8_t FIXED_UPDATE_HOOK = 1 << FIXED_UPDATE, UPDATE_HOOK = 1 << UPDATE,
+                             LATE_UPDATE_HOOK = 1 << LATE_UPDATE;
     uint8_t _unusedHooks = 0;  // per-frame hooks found to be the empty defaults
     bool _enabled = true;
     bool _awake = false;
     bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet
     bool _started = false;
     bool _destroying = false;
-    size_t _behaviourIndex = SIZE_MAX;  // slot in the scene's update list
+    size_t _tickIndex[HOOK_COUNT] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};  // slots in the ticker lists
+    size_t _startIndex = SIZE_MAX;  // slot in the scene's list of components waiting to start
 };
 
 }  // namespace engine

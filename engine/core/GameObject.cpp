@@ -32,6 +32,8 @@ void GameObject::PropagateActive() {
     const bool now = _activeSelf && (!parent || parent->gameObject()->_activeInHierarchy);
     if (now == _activeInHierarchy) return;
     _activeInHierarchy = now;
+    ++Scene::_activationVersion;
+    if (now) _scene->_startsMayBeDue = true;
     // A hook may add components to this object or destroy it: index loop, and stop once gone.
     const Ref<GameObject> self(this);
     Scene* scene = _scene;

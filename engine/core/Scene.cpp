@@ -108,9 +108,13 @@ void Scene::ActivateComponent(Component* c) {
     const Ref<Component> alive(c);
     if (!c->_awake) {
         c->_awake = true;
-        c->_behaviourIndex = _behaviours.size();
-        _behaviours.push_back(c);
-        ++_unstarted;
+        for (int h = 0; h < Component::HOOK_COUNT; ++h) {
+            c->_tickIndex[h] = _tickers[h].size();
+            _tickers[h].push_back(c);
+        }
+        c->_startIndex = _unstarted.size();
+        _unstarted.push_back(c);
+        _startsMayBeDue = true;
         c->Awake();
         // Awake may have deactivated, disabled or destroyed it (even at once, object and all).
         if (!alive || c->_destroying || !c->_gameObject->_activeInHierarchy) return;
@@ -130,11 +134,29 @@ void Scene::DeactivateComponent(Component* c) {
 }
 
 void Scene::RemoveBehaviour(Component* c) {
-    if (c->_behaviourIndex >= _behaviours.size() || _behaviours[c->_behaviourIndex] != c) return;
-    _behaviours[c->_behaviourIndex] = nullptr;
-    c->_behaviourIndex = SIZE_MAX;
-    ++_nullBehaviours;
-    if (!c->_started) --_unstarted;
+    for (int h = 0; h < Component::HOOK_COUNT; ++h) {
+        const size_t i = c->_tickIndex[h];
+        if (i < _tickers[h].size() && _tickers[h][i] == c) {
+            _tickers[h][i] = nullptr;
+            ++_nullTickers[h];
+        }
+        c->_tickIndex[h] = SIZE_MAX;
+    }
+    if (c->_startIndex < _unstarted.size() && _unstarted[c->_startIndex] == c) {
+        _unstarted[c->_startIndex] = nullptr;
+        ++_nullUnstarted;
+    }
+    c->_startIndex = SIZE_MAX;
+}
+
+void Scene::CompactTickers() {
+    for (int h = 0; h < Component::HOOK_COUNT; ++h) {
+        auto& list = _tickers[h];
+        if (_nullTickers[h] <= 64 || _nullTickers[h] * 4 <= list.size()) continue;
+        std::erase(list, nullptr);
+        for (size_t i = 0; i < list.size(); ++i) list[i]->_tickIndex[h] = i;
+        _nullTickers[h] = 0;
+    }
 }
 
 void Scene::StopRoutinesOf(const Component* component) {
@@ -294,19 +316,27 @@ void Scene::Quit() {
 
 void Scene::RunStarts() {
     // Loop: a Start may create components that must also start before the first Update.
-    while (_unstarted > 0) {
+    while (_startsMayBeDue) {
+        _startsMayBeDue = false;
+        ++_startScans;
         bool progressed = false;
-        const size_t count = _behaviours.size();
+        const size_t count = _unstarted.size();
         for (size_t i = 0; i < count; ++i) {
-            Component* c = _behaviours[i];
-            if (!c || c->_started || !c->_enabled || !c->_gameObject->_activeInHierarchy) continue;
+            Component* c = _unstarted[i];
+            if (!c || !c->_enabled || !c->_gameObject->_activeInHierarchy) continue;
             c->_started = true;
-            --_unstarted;
+            _unstarted[i] = nullptr;
+            ++_nullUnstarted;
+            c->_startIndex = SIZE_MAX;
             progressed = true;
             c->Start();
         }
-        if (!progressed || _behaviours.size() == count) break;
+        if (!progressed || _unstarted.size() == count) break;
     }
+    if (_nullUnstarted == 0) return;
+    std::erase(_unstarted, nullptr);
+    for (size_t i = 0; i < _unstarted.size(); ++i) _unstarted[i]->_startIndex = i;
+    _nullUnstarted = 0;
 }
 
 void Scene::RunRoutines() {
@@ -347,27 +377,37 @@ void Scene::Tick(float unscaledDelta) {
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->BeginFrame(*this);
     RunStarts();
 
-    auto eachActive = [this](uint8_t hookBit, auto&& hook) {
-        const size_t count = _behaviours.size();
+    auto eachActive = [this](int h, auto&& hook) {
+        const uint8_t bit = uint8_t(1u << h);
+        const size_t count = _tickers[h].size();
         for (size_t i = 0; i < count; ++i) {
-            Component* c = _behaviours[i];
-            if (c && !(c->_unusedHooks & hookBit) && c->_started && c->_enabled &&
-                c->_gameObject->_activeInHierarchy && !c->_destroying)
-                hook(c);
+            Component* c = _tickers[h][i];
+            if (!c || !c->_started || !c->_enabled || !c->_gameObject->_activeInHierarchy ||
+                c->_destroying)
+                continue;
+            hook(c);
+            // Still in its slot, so still alive (slots are not reused within a frame): a default
+            // hook has now marked itself, and the component leaves this list.
+            if (_tickers[h][i] == c && (c->_unusedHooks & bit)) {
+                _tickers[h][i] = nullptr;
+                c->_tickIndex[h] = SIZE_MAX;
+                ++_nullTickers[h];
+            }
         }
     };
 
     _fixedAccumulator += t.deltaTime;
     while (_fixedAccumulator >= t.fixedDeltaTime - 1e-7 && t.fixedDeltaTime > 0) {
         _fixedAccumulator -= t.fixedDeltaTime;
-        eachActive(Component::FIXED_UPDATE_HOOK, [](Component* c) { c->FixedUpdate(); });
-        for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->FixedStep(*this, t.fixedDeltaTime);
+        eachActive(Component::FIXED_UPDATE, [](Component* c) { c->FixedUpdate(); });
+        for (size_t i = 0; i < _systems.size(); ++i)
+            _systems[i]->FixedStep(*this, t.fixedDeltaTime);
     }
 
-    eachActive(Component::UPDATE_HOOK, [](Component* c) { c->Update(); });
+    eachActive(Component::UPDATE, [](Component* c) { c->Update(); });
     RunRoutines();
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->PostUpdate(*this);
-    eachActive(Component::LATE_UPDATE_HOOK, [](Component* c) { c->LateUpdate(); });
+    eachActive(Component::LATE_UPDATE, [](Component* c) { c->LateUpdate(); });
 
     // End of frame: deferred destructions, including those requested by OnDestroy hooks.
     while (!_pendingDestroy.empty()) {
@@ -381,11 +421,7 @@ void Scene::Tick(float unscaledDelta) {
                 DestroyImmediate(c);
         }
     }
-    if (_nullBehaviours > 64 && _nullBehaviours * 4 > _behaviours.size()) {
-        std::erase(_behaviours, nullptr);
-        for (size_t i = 0; i < _behaviours.size(); ++i) _behaviours[i]->_behaviourIndex = i;
-        _nullBehaviours = 0;
-    }
+    CompactTickers();
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->EndFrame(*this);
 }
 

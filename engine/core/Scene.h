@@ -59,6 +59,9 @@ public:
     // Goes up whenever any object gets a new parent, gains or loses a component, or a component
     // is switched on or off: answers derived from the hierarchy can be kept until it moves.
     static uint64_t hierarchyVersion() { return _hierarchyVersion; }
+    // Goes up whenever an object is switched on or off in the hierarchy (some are every frame,
+    // so this is kept apart): answers that skip inactive objects depend on it too.
+    static uint64_t activationVersion() { return _activationVersion; }
     static void HierarchyChanged() { ++_hierarchyVersion; }
     static void SetActive(Scene* scene);
 
@@ -92,6 +95,15 @@ public:
 
     // One frame; `unscaledDelta` is the real time since the previous frame.
     void Tick(float unscaledDelta);
+
+    // What a frame walks (tests, benchmarks): the components listed for Update (those whose
+    // Update is not known to be the empty default), the awake components waiting to start, and
+    // how many times the waiting ones have been looked over.
+    size_t updateListLength() const {
+        return _tickers[Component::UPDATE].size() - _nullTickers[Component::UPDATE];
+    }
+    size_t waitingToStart() const { return _unstarted.size() - _nullUnstarted; }
+    uint64_t startScans() const { return _startScans; }
 
     Time& time() { return _time; }
     const Time& time() const { return _time; }
@@ -143,17 +155,28 @@ private:
     void DestroyTree(GameObject* object);
     void StopRoutinesOf(const Component* component);
     void RemoveBehaviour(Component* component);
+    void CompactTickers();
 
     Kind _kind;
     Time _time;
     double _fixedAccumulator = 0;
     bool _quitting = false;
     static inline uint64_t _hierarchyVersion = 0;
+    static inline uint64_t _activationVersion = 0;
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<GameObject*> _roots;
-    std::vector<Component*> _behaviours;  // awake components in awake order; null when removed
-    size_t _nullBehaviours = 0;
-    size_t _unstarted = 0;  // awake components that have not yet started
+    // Awake components in awake order, one list per per-frame hook: a component leaves a list
+    // once its hook turns out to be the empty default, so a frame walks only the components that
+    // do something in it. Null where one left or was removed, until the end of the frame.
+    std::vector<Component*> _tickers[Component::HOOK_COUNT];
+    size_t _nullTickers[Component::HOOK_COUNT] = {};
+    // Awake components that have not started, in awake order (null where one started or left).
+    std::vector<Component*> _unstarted;
+    size_t _nullUnstarted = 0;
+    // Something was awakened, enabled or activated since the last look at `_unstarted`: until
+    // then every component waiting there is known to be switched off, so none can start.
+    bool _startsMayBeDue = false;
+    uint64_t _startScans = 0;
     std::vector<Routine> _routines;
     std::vector<PendingInvoke> _invokes;
     uint64_t _nextRoutine = 1;

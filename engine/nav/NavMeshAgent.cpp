@@ -78,12 +78,15 @@ void NavMeshAgent::QueueFullSearch(uint64_t polygon, const float* target) {
 bool NavMeshAgent::SetDestination(const glm::vec3& target) {
     NavWorld& world = NavWorld::Of(*scene());
     if (_crowdIndex < 0 || !world.crowd()) return false;
-    const float ext[3] = {NavWorld::TARGET_EXTENT_XZ, NavWorld::TARGET_EXTENT_Y, NavWorld::TARGET_EXTENT_XZ};
-    dtPolyRef ref = 0;
-    float nearest[3];
-    if (dtStatusFailed(world.query()->findNearestPoly(&target.x, ext, &world.filter(), &ref, nearest)) || !ref)
-        return false;
-    _destination = {nearest[0], nearest[1], nearest[2]};
+    if (_placed.meshVersion != world.meshVersion() || _placed.target != target) {
+        _placed.meshVersion = world.meshVersion();
+        _placed.target = target;
+        world.NearestTargetPolygon(target, _placed.polygon, _placed.nearest);
+    }
+    if (!_placed.polygon) return false;
+    const dtPolyRef ref = static_cast<dtPolyRef>(_placed.polygon);
+    const float nearest[3] = {_placed.nearest.x, _placed.nearest.y, _placed.nearest.z};
+    _destination = _placed.nearest;
     _hasDestination = true;
 
     dtCrowdAgent* ag = world.crowd()->getEditableAgent(_crowdIndex);

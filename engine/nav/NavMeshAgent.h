@@ -63,6 +63,14 @@ private:
     bool _hasDestination = false;
     bool _turnedAway = false;  // the crowd was full when it tried to join, and it is waiting
     uint64_t _requestFrame = 0;  // frame of the pending full search, 0 for none
+    // The last destination put onto the mesh and what it gave: a monster chasing one that stands
+    // still asks for the same point every frame.
+    struct PlacedTarget {
+        uint64_t meshVersion = 0;  // 0: none yet (a world's first mesh is version 1)
+        glm::vec3 target{0.f};
+        uint64_t polygon = 0;
+        glm::vec3 nearest{0.f};
+    } _placed;
     float _appliedSpeed = -1, _appliedAcceleration = -1, _appliedRadius = -1, _appliedHeight = -1;
 };
 

@@ -46,6 +46,7 @@ void NavWorld::SetMesh(dtNavMesh* mesh, NavMeshSurface* owner) {
     _crowd = nullptr;
     _query = nullptr;
     _mesh = mesh;
+    ++_meshVersion;
     _owner = Ref<NavMeshSurface>(owner);
     if (!_mesh) return;
     _query = dtAllocNavMeshQuery();
@@ -78,6 +79,21 @@ bool NavWorld::SamplePosition(const glm::vec3& position, float maxDistance, glm:
     const glm::vec3 p(nearest[0], nearest[1], nearest[2]);
     if (glm::length(p - position) > maxDistance) return false;
     found = p;
+    return true;
+}
+
+bool NavWorld::NearestTargetPolygon(const glm::vec3& target, uint64_t& polygon,
+                                    glm::vec3& nearest) {
+    polygon = 0;
+    if (!_query) return false;
+    ++_targetSearches;
+    const float ext[3] = {TARGET_EXTENT_XZ, TARGET_EXTENT_Y, TARGET_EXTENT_XZ};
+    dtPolyRef ref = 0;
+    float found[3];
+    if (dtStatusFailed(_query->findNearestPoly(&target.x, ext, &filter(), &ref, found)) || !ref)
+        return false;
+    polygon = ref;
+    nearest = {found[0], found[1], found[2]};
     return true;
 }
 

@@ -70,6 +70,13 @@ public:
     const dtQueryFilter& filter() const;
     uint64_t frame() const { return _frame; }
     void RecordWait(int frames) { _waits.push_back(frames); }
+    // Goes up each time the mesh is replaced: what was found on the old one no longer holds.
+    uint64_t meshVersion() const { return _meshVersion; }
+
+    // The polygon nearest to a destination (within the target box) and the nearest point on it;
+    // false when there is none. Every call is a search (counted for tests and benchmarks).
+    bool NearestTargetPolygon(const glm::vec3& target, uint64_t& polygon, glm::vec3& nearest);
+    uint64_t targetSearches() const { return _targetSearches; }
 
     // Half extents of the box in which a target is looked for on the mesh.
     static constexpr float TARGET_EXTENT_XZ = 2.f;
@@ -88,6 +95,8 @@ private:
     std::vector<Ref<NavMeshAgent>> _agents;
     std::vector<int> _waits;
     uint64_t _frame = 0;
+    uint64_t _meshVersion = 0;
+    uint64_t _targetSearches = 0;
     bool _placeFreed = false;  // an agent left the crowd since the last AdmitWaiting
 };
 

@@ -385,6 +385,8 @@ PrefsStore::~PrefsStore() {
 }
 
 void PrefsStore::Close() {
+    _ints.clear();
+    _intsDb = nullptr;
     for (sqlite3_stmt*& s : _statements) {
         sqlite3_finalize(s);
         s = nullptr;
@@ -523,8 +525,10 @@ void PrefsStore::ErrorOnce(const std::string& kind, const std::string& message) 
 sqlite3_stmt* PrefsStore::Find(std::string_view key) const {
     sqlite3_stmt* s = _statements[GET];
     if (!s) return nullptr;
+    ++_databaseReads;
     BindText(s, 1, key);
     const int rc = sqlite3_step(s);
+    _lastReadFailed = rc != SQLITE_ROW && rc != SQLITE_DONE;
     if (rc == SQLITE_ROW) return s;
     if (rc != SQLITE_DONE)
         ErrorOnce(fmt::format("read {}", rc & 0xff),
@@ -566,8 +570,19 @@ std::vector<std::string> PrefsStore::Keys() const {
 }
 
 int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
+    const int64_t changes = _db ? sqlite3_total_changes64(_db) : -1;
+    if (_intsDb != _db || _intsChanges != changes) {
+        _ints.clear();
+        _intsDb = _db;
+        _intsChanges = changes;
+    }
+    if (auto it = _ints.find(key); it != _ints.end()) return it->second.value_or(defaultValue);
     sqlite3_stmt* s = Find(key);
-    if (!s) return defaultValue;
+    if (!s) {
+        // Absent, or a failed read (reported; asked again next time).
+        if (!_lastReadFailed) _ints.emplace(std::string(key), std::nullopt);
+        return defaultValue;
+    }
     Rewind rewind(s);
     const int type = sqlite3_column_type(s, 0);
     if (type != SQLITE_INTEGER) {
@@ -581,6 +596,7 @@ int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
                              value));
         return defaultValue;
     }
+    _ints.emplace(std::string(key), static_cast<int>(value));
     return static_cast<int>(value);
 }
 
@@ -634,6 +650,8 @@ bool PrefsStore::Write(Statement statement, std::string_view what, const Bind& b
 }
 
 void PrefsStore::StopSaving(int rc, const std::string& message) {
+    _ints.clear();
+    _intsDb = nullptr;
     _persistent = false;
     _notSavedReason = WhyNotWritable(_path, rc, message);
     sqlite3* memory = nullptr;

@@ -19,8 +19,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -88,6 +91,10 @@ public:
     // another program might. Statements of this store stay valid; the schema must be left alone.
     sqlite3* connection() const { return _db; }
 
+    // Reads that went to the database (tests, benchmarks): integers are answered from memory
+    // until something is written through this connection.
+    uint64_t databaseReads() const { return _databaseReads; }
+
 private:
     enum Statement { GET, SET, DELETE_ONE, HAS, DELETE_ALL, COPY, STATEMENT_COUNT };
 
@@ -123,6 +130,13 @@ private:
     bool _writesStopped = false;  // no copy could be made: reads only
     std::string _notSavedReason;
     mutable std::set<std::pair<std::string, std::string>> _reported;
+    mutable uint64_t _databaseReads = 0;
+    mutable bool _lastReadFailed = false;
+    // Integers read (nullopt: the key was absent) as of the connection's count of changed rows,
+    // which any write through it moves: the game asks for some keys every frame.
+    mutable std::map<std::string, std::optional<int>, std::less<>> _ints;
+    mutable const sqlite3* _intsDb = nullptr;
+    mutable int64_t _intsChanges = -1;
 };
 
 }  // namespace engine

@@ -65,11 +65,24 @@ const Canvas* RectTransform::OwnRootCanvas() const {
     return _canvas;
 }
 
+const RectTransform::Above& RectTransform::above() const {
+    if (_aboveVersion != Scene::hierarchyVersion()) {
+        _above = {};
+        for (const Transform* t = transform()->parent(); t; t = t->parent()) {
+            if ((_above.rect = t->gameObject()->GetComponent<RectTransform>())) break;
+            if ((_above.canvas = RootCanvasOn(*t->gameObject()))) break;
+        }
+        _aboveVersion = Scene::hierarchyVersion();
+    }
+    return _above;
+}
+
 RectTransform::Placement RectTransform::Place() const {
     if (const Canvas* canvas = OwnRootCanvas()) return CanvasArea(*canvas);
-    const Transform* parentTransform = transform()->parent();
-    const Placement parent =
-        parentTransform ? PlacementOf(*parentTransform->gameObject()) : Screen(1.f);
+    const Above& a = above();
+    const Placement parent = a.rect     ? a.rect->Place()
+                             : a.canvas ? CanvasArea(*a.canvas)
+                                        : Screen(1.f);
     const glm::vec2 scale{transform()->localScale.x, transform()->localScale.y};
     const glm::vec2 offset =
         anchoredPosition + glm::vec2{transform()->localPosition.x, transform()->localPosition.y};

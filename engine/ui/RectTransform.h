@@ -66,8 +66,19 @@ private:
     // The root canvas on this object itself, if any.
     const Canvas* OwnRootCanvas() const;
 
+    // What places this box's parent area: the nearest ancestor's RectTransform, else the
+    // nearest ancestor's root canvas, else (both null) the screen. Found by type lookups up the
+    // hierarchy, so kept until the hierarchy changes.
+    struct Above {
+        const RectTransform* rect = nullptr;
+        const Canvas* canvas = nullptr;
+    };
+    const Above& above() const;
+
     mutable const Canvas* _canvas = nullptr;
     mutable uint64_t _canvasVersion = ~uint64_t(0);  // hierarchy version `_canvas` is from
+    mutable Above _above;
+    mutable uint64_t _aboveVersion = ~uint64_t(0);
 };
 
 }  // namespace engine

@@ -82,10 +82,14 @@ void EggManager::Update() {
 }
 
 void EggManager::UpdateEgg() {
-    if (state() == 1 && Now() - _timer > MAX_LIFE) StoreState(2);
+    // One store read a frame unless the state is written in between: a read is a query.
+    int value = state();
+    if (value == 1 && Now() - _timer > MAX_LIFE) {
+        StoreState(2);
+        value = state();
+    }
     if (engine::Text* t = timerEgg.Get()) t->text = TimerText(timeLeft());
 
-    const int value = state();
     if (engine::Image* fill = eggFill.Get()) fill->SetFillAmount(0.f);
     if (engine::Button* b = bEgg.Get()) b->gameObject()->SetActive(value > 0);
     if (value == 3) return;

@@ -1,6 +1,7 @@
 #include "game/core/Map.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
 #include "game/player/BtCaptureCube.h"
@@ -84,7 +85,14 @@ std::vector<AMonster*> Map::MonstersOnCurrentStep() const {
     Steps* s = _steps.Get();
     Step* step = s ? s->step() : nullptr;
     if (!step) return {};
-    return step->gameObject()->GetComponentsInChildren<AMonster>(false);
+    if (step != _onStepOf || _onStepVersion != engine::Scene::hierarchyVersion() ||
+        _onStepActivation != engine::Scene::activationVersion()) {
+        _onStep = step->gameObject()->GetComponentsInChildren<AMonster>(false);
+        _onStepOf = step;
+        _onStepVersion = engine::Scene::hierarchyVersion();
+        _onStepActivation = engine::Scene::activationVersion();
+    }
+    return _onStep;
 }
 
 engine::Transform* Map::GetClosestEnemyMonster(const glm::vec3& position) const {

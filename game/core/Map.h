@@ -5,6 +5,7 @@
 // derive from it.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -19,6 +20,7 @@ class Transform;
 namespace game {
 
 class Steps;
+class Step;
 class Monster;
 class AMonster;
 
@@ -58,6 +60,13 @@ public:
 private:
     engine::Ref<Steps> _steps;
     std::vector<engine::Ref<Monster>> _myMonsters;
+    // The monsters below the current step, looked up through the step's whole tree (platforms,
+    // props, the monsters' many parts) and asked for several times a frame in a fight: kept for
+    // one step until the hierarchy or an active flag changes (destroyed monsters change it too).
+    mutable const Step* _onStepOf = nullptr;
+    mutable uint64_t _onStepVersion = ~uint64_t(0);
+    mutable uint64_t _onStepActivation = ~uint64_t(0);
+    mutable std::vector<AMonster*> _onStep;
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -454,4 +455,38 @@ TEST_F(AudioScene, PauseAllHoldsThePlayingSourcesAndResumeAllLetsOnlyThoseGoOn) 
     audio.ResumeAll();
     EXPECT_EQ(music->state(), AudioState::Paused) << "the game's own pause, not the hold's";
     EXPECT_EQ(effect->state(), AudioState::Playing);
+}
+
+// Each frame hands the source's values over again; only the ones that changed are sent. A value
+// written to OpenAL behind the source's back shows what was sent and what was not.
+TEST_F(AudioScene, OnlyChangedValuesAreSentAgainAndAStartSendsThemAll) {
+    if (!HaveDevice()) GTEST_SKIP() << "no OpenAL device at all on this machine";
+    AudioSource* source = Source("speaker", {1, 2, 3});
+    source->clip = Clip("Sounds/Musics/Drone");
+    source->volume = 0.5f;
+    source->spatialBlend = 1.f;
+    source->Play();
+    Frames(1);
+    const unsigned al = source->openAlSource();
+    ASSERT_NE(al, 0u);
+    auto gainAndPitch = [al] {
+        float gain = 0, pitch = 0;
+        alGetSourcef(al, AL_GAIN, &gain);
+        alGetSourcef(al, AL_PITCH, &pitch);
+        return std::pair{gain, pitch};
+    };
+    alSourcef(al, AL_GAIN, 0.125f);
+    alSourcef(al, AL_PITCH, 0.75f);
+    Frames(3);
+    EXPECT_EQ(gainAndPitch(), std::pair(0.125f, 0.75f)) << "nothing changed: nothing sent";
+
+    source->volume = 0.25f;
+    Frames(1);
+    EXPECT_EQ(gainAndPitch(), std::pair(0.25f, 0.75f)) << "the volume changed, the pitch did not";
+    source->transform()->localPosition = {4, 5, 6};
+    Frames(1);
+    EXPECT_EQ(AlSourcePosition(al), AudioDevice::ToOpenAl({4, 5, 6}));
+
+    source->Play();
+    EXPECT_EQ(gainAndPitch(), std::pair(0.25f, 1.f)) << "a new start sends every value";
 }

@@ -230,6 +230,41 @@ TEST_F(Navigation, ChasingAMovingTargetStretchesTheCorridorInsteadOfSearching) {
     EXPECT_GT(agent->transform()->position().x, 2.f);
 }
 
+TEST_F(Navigation, ADestinationIsPutOntoTheMeshAgainOnlyWhenItMovesOrTheMeshChanges) {
+    Platform(-15, 15, 0);
+    NavMeshSurface* surface = Build();
+    NavMeshAgent* agent = Agent({-10, 0, 0});
+    scene.Tick(1.f / 60);
+    NavWorld& world = NavWorld::Of(scene);
+    const uint64_t start = world.targetSearches();
+    struct Step {
+        glm::vec3 target;
+        bool rebuild;
+        uint64_t searches;  // since the start
+    };
+    const Step steps[] = {
+        {{10, 0, 0}, false, 1},                          // first destination
+        {{10, 0, 0}, false, 1},                          // the same point, frame after frame
+        {{10, 0, 0}, false, 1}, {{10, 0, 4}, false, 2},  // it moved
+        {{10, 0, 0}, false, 3},                          // and back
+        {{10, 0, 0}, true, 4},  // a new mesh: what the old one gave no longer holds
+        {{10, 0, 0}, false, 4},
+    };
+    for (const Step& s : steps) {
+        if (s.rebuild) {
+            ASSERT_TRUE(surface->BuildNavMesh());
+        }
+        EXPECT_TRUE(agent->SetDestination(s.target));
+        EXPECT_EQ(world.targetSearches() - start, s.searches);
+        EXPECT_NEAR(agent->destination().x, s.target.x, 0.3f);
+        EXPECT_NEAR(agent->destination().z, s.target.z, 0.3f);
+        scene.Tick(1.f / 60);
+    }
+    // Off the mesh: no destination, asked again or not.
+    for (int i = 0; i < 2; ++i) EXPECT_FALSE(agent->SetDestination({60, 0, 0}));
+    EXPECT_EQ(world.targetSearches() - start, 5u);
+}
+
 TEST_F(Navigation, MovingTheTransformTeleportsTheAgent) {
     Platform(-10, 10, 0);
     Build();

@@ -607,4 +607,52 @@ TEST(PrefsStoreInMemory, WorksAndIsNotPersistent) {
     EXPECT_FALSE(store->HasKey("a"));
 }
 
+// The game reads some integers every frame; they come from memory until anything is written
+// through the store's connection, whatever writes it.
+TEST(PrefsStoreInMemory, AnIntegerIsReadFromTheDatabaseOnceUntilSomethingIsWritten) {
+    auto store = PrefsStore::InMemory();
+    store->SetInt("LEVEL1", 3);
+    store->SetString("NAME", "x");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* key;
+        int expected;
+        uint64_t reads;  // database reads since the start
+    };
+    const uint64_t start = store->databaseReads();
+    const Step steps[] = {
+        {"first read", [] {}, "LEVEL1", 3, 1},
+        {"again", [] {}, "LEVEL1", 3, 1},
+        {"an absent key", [] {}, "NONE", -1, 2},
+        {"absent again", [] {}, "NONE", -1, 2},
+        {"written", [&] { store->SetInt("LEVEL1", 4); }, "LEVEL1", 4, 3},
+        {"another key written", [&] { store->SetString("NAME", "y"); }, "LEVEL1", 4, 4},
+        {"written by another program on the connection",
+         [&] {
+             ASSERT_EQ(sqlite3_exec(store->connection(),
+                                    "UPDATE prefs SET value = 7 WHERE key = 'LEVEL1'", nullptr,
+                                    nullptr, nullptr),
+                       SQLITE_OK);
+         },
+         "LEVEL1", 7, 5},
+        {"deleted", [&] { store->DeleteKey("LEVEL1"); }, "LEVEL1", -1, 6},
+        {"copied in",
+         [&] {
+             store->SetInt("OTHER", 9);
+             store->CopyValue("OTHER", "LEVEL1");
+         },
+         "LEVEL1", 9, 7},
+        {"everything deleted", [&] { store->DeleteAll(); }, "LEVEL1", -1, 8},
+        {"a string is no integer", [&] { store->SetString("LEVEL1", "z"); }, "LEVEL1", -1, 9},
+        {"and is not kept as one", [] {}, "LEVEL1", -1, 10},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        EXPECT_EQ(store->GetInt(s.key, -1), s.expected);
+        EXPECT_EQ(store->databaseReads() - start, s.reads);
+    }
+}
+
 }  // namespace

@@ -125,3 +125,36 @@ TEST_F(Boxes, ChildrenArePlacedInTheirParentsBoxAndFollowItsTransform) {
 }
 
 }  // namespace
+
+namespace {
+
+class BoxesAbove : public ui_test::UiScene {};
+
+// Which box a widget is placed in is found once and kept; every change of the objects between
+// it and the canvas must still move it.
+TEST_F(BoxesAbove, AWidgetFollowsTheBoxAboveItWhenThatBoxIsAddedRemovedOrSwapped) {
+    Canvas* canvas = MakeCanvas();
+    const Box corner{{0, 0}, {0, 0}, {0, 0}, {100, 200}, {400, 400}};
+    RectTransform* a = Place("a", canvas->transform(), corner);
+    RectTransform* b =
+        Place("b", canvas->transform(), {{0, 0}, {0, 0}, {0, 0}, {600, 900}, {400, 400}});
+    GameObject* between = scene.CreateGameObject("between", a->transform());
+    RectTransform* w =
+        Place("w", between->transform(), {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {50, 50}});
+
+    ExpectRect(w->screenRect(), {110, 220}, {50, 50});  // in a, through a plain object
+    auto* mid = between->AddComponent<RectTransform>();
+    mid->anchorMin = mid->anchorMax = mid->pivot = {0, 0};
+    mid->anchoredPosition = {30, 40};
+    ExpectRect(w->screenRect(), {140, 260}, {50, 50});  // the new box in between
+    mid->anchoredPosition = {35, 40};
+    ExpectRect(w->screenRect(), {145, 260}, {50, 50});  // and its moves
+    between->transform()->SetParent(b->transform(), false);
+    ExpectRect(w->screenRect(), {645, 960}, {50, 50});  // carried into b
+    scene.DestroyImmediate(mid);
+    ExpectRect(w->screenRect(), {610, 920}, {50, 50});  // straight in b again
+    scene.DestroyImmediate(b);
+    ExpectRect(w->screenRect(), {10, 20}, {50, 50});  // in the canvas
+}
+
+}  // namespace

@@ -153,6 +153,32 @@ TEST_F(StepsFixture, EnemyAndAllyQueriesFollowTheirTieBreaks) {
     EXPECT_EQ(map->GetClosestAllyMonster({0, 0, 0}), allyB->transform());
 }
 
+// The step's monsters are kept between questions; every change below the step must show.
+TEST_F(StepsFixture, TheMonstersOfTheStepFollowEveryChangeBelowIt) {
+    Map* map = BuildMap({3});
+    Frame();
+    std::vector<Monster*> m = MonstersOf(map, 0);
+    ASSERT_EQ(m.size(), 3u);
+    auto onStep = [&] { return map->MonstersOnCurrentStep(); };
+    EXPECT_EQ(onStep(), (std::vector<AMonster*>{m[0], m[1], m[2]}));
+    EXPECT_EQ(onStep(), (std::vector<AMonster*>{m[0], m[1], m[2]})) << "asked again";
+
+    m[1]->gameObject()->SetActive(false);
+    EXPECT_EQ(onStep(), (std::vector<AMonster*>{m[0], m[2]})) << "hidden";
+    m[1]->gameObject()->SetActive(true);
+    EXPECT_EQ(onStep(), (std::vector<AMonster*>{m[0], m[1], m[2]})) << "shown again";
+
+    engine::GameObject* extra = env.scene->CreateGameObject("Monster", StepOf(map, 0)->transform());
+    auto* added = extra->AddComponent<Monster>();
+    EXPECT_EQ(onStep(), (std::vector<AMonster*>{m[0], m[1], m[2], added})) << "one more";
+
+    m[0]->transform()->SetParent(nullptr);
+    EXPECT_EQ(onStep(), (std::vector<AMonster*>{m[1], m[2], added})) << "moved off the step";
+    env.scene->Destroy(m[2]->gameObject());
+    Frame();
+    EXPECT_EQ(onStep(), (std::vector<AMonster*>{m[1], added})) << "destroyed";
+}
+
 TEST_F(StepsFixture, ANewMapResetsThePlayerAndKeepsOneEntryPerSlot) {
     player->transform()->localPosition = {4, 4, 4};
     Map* map = BuildMap({1});
