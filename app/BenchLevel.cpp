@@ -45,15 +45,17 @@ void StartBenchLevel(engine::Scene& scene) {
         for (game::Monster* m : root->GetComponentsInChildren<game::Monster>()) m->Active();
 }
 
-void PrintFrameTimes(std::vector<double> frameMs, const engine::Window& window) {
+void PrintFrameTimes(std::vector<double> frameMs, const engine::Window& window, float renderScale,
+                     bool chosen) {
     if (frameMs.empty()) return;
     std::sort(frameMs.begin(), frameMs.end());
     const auto at = [&](double q) {
         return frameMs[std::min(frameMs.size() - 1, static_cast<size_t>(q * static_cast<double>(frameMs.size())))];
     };
     const glm::ivec2 d = window.drawableSize();
-    std::printf("frames %zu at %dx%d on %s: median %.2f ms, p95 %.2f ms\n", frameMs.size(), d.x, d.y,
-                window.rendererName().c_str(), at(0.5), at(0.95));
+    std::printf("frames %zu at %dx%d on %s: median %.2f ms, p95 %.2f ms, render scale %.2f%s\n",
+                frameMs.size(), d.x, d.y, window.rendererName().c_str(), at(0.5), at(0.95),
+                static_cast<double>(renderScale), chosen ? " (auto)" : "");
     std::fflush(stdout);
 }
 

@@ -15,7 +15,9 @@ namespace app {
 
 // Call once the home screen is up (after the first frame).
 void StartBenchLevel(engine::Scene& scene);
-// Prints the median and 95th percentile of `frameMs` (milliseconds) to standard output.
-void PrintFrameTimes(std::vector<double> frameMs, const engine::Window& window);
+// Prints the median and 95th percentile of `frameMs` (milliseconds) to standard output, with the
+// render scale the last frame was drawn at and whether it was chosen from the frame times.
+void PrintFrameTimes(std::vector<double> frameMs, const engine::Window& window, float renderScale,
+                     bool chosen);
 
 }  // namespace app

@@ -21,6 +21,22 @@ CLI::Validator NumberIn(double low, double high) {
         "[" + Shown(low) + ", " + Shown(high) + "]");
 }
 
+CLI::Validator NumberInOr(double low, double high, const std::string& word,
+                          const std::string& what) {
+    const std::string accepted = Shown(low) + " to " + Shown(high) + ", or " + word;
+    return CLI::Validator(
+        [low, high, word, what, accepted](std::string& text) -> std::string {
+            if (text == word) return {};
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size() ||
+                !(value >= low && value <= high))
+                return "'" + text + "' is not " + what + " (" + accepted + ")";
+            return {};
+        },
+        "[" + accepted + "]");
+}
+
 bool CanWriteFile(const std::filesystem::path& file) {
     std::error_code ec;
     const bool existed = std::filesystem::exists(file, ec);

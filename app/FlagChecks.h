@@ -26,6 +26,11 @@ std::string Shown(T value) {
 // A finite number from `low` to `high`.
 CLI::Validator NumberIn(double low, double high);
 
+// A number from `low` to `high`, or the word `word`: "'2' is not a render scale (0.25 to 1, or
+// auto)".
+CLI::Validator NumberInOr(double low, double high, const std::string& word,
+                          const std::string& what);
+
 // A whole number of type T from `low` to `high`, never wrapped: a sign where T has none, or more
 // digits than T holds, is out of range.
 template <class T>

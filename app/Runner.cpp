@@ -35,6 +35,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/DesktopUrlOpener.h"
 #include "engine/render/FrameRenderer.h"
+#include "engine/render/RenderScaleGovernor.h"
 #include "engine/render/Window.h"
 #include "engine/setup/EngineComponents.h"
 #include "game/GameComponents.h"
@@ -85,6 +86,9 @@ void PlayWindowed(const Options& options, engine::Window& window, engine::FrameR
     std::vector<double> frameMs;
     if (options.benchFrames) frameMs.reserve(static_cast<size_t>(*options.benchFrames));
     bool benchStarted = false;
+    // Without a scale asked for, the frames' own times choose it.
+    std::optional<engine::RenderScaleGovernor> governor;
+    if (!options.renderScale) governor.emplace();
     auto last = Clock::now();
     // Only a player at the window pauses the game by looking away: scripts, benches and timed runs
     // play on, or they would never end.
@@ -104,14 +108,19 @@ void PlayWindowed(const Options& options, engine::Window& window, engine::FrameR
         last = now;
         scene.Tick(dt);
         Present(window, renderer, scene);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
+        if (governor && governor->AddFrame(ms)) {
+            spdlog::debug("render scale {:.2f} after frames of {:.1f} ms", governor->scale(), ms);
+            renderer.SetRenderScale(governor->scale());
+        }
         if (options.benchFrames) {
-            frameMs.push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - now).count());
+            frameMs.push_back(ms);
             if (static_cast<int>(frameMs.size()) >= *options.benchFrames) break;
         }
     }
     focus.SetFollowed(false);
-    if (options.benchFrames) PrintFrameTimes(frameMs, window);
+    if (options.benchFrames)
+        PrintFrameTimes(frameMs, window, renderer.renderScale(), governor.has_value());
 }
 
 // The computer player over the levels asked for; the table on standard output, the JSON
@@ -191,6 +200,13 @@ int Main(int argc, char** argv) {
                    "Windowed: play N frames of a level, then print the median and 95th-percentile "
                    "frame time")
         ->check(WholeIn(1, MAX_BENCH_FRAMES));
+    std::string renderScale = "auto";
+    CLI::Option* renderScaleFlag =
+        cli.add_option("--render-scale", renderScale,
+                       "Windowed: draw the 3D world at S (0.25 to 1) of the picture's pixels, or "
+                       "auto (the default) to choose from the frame times")
+            ->check(
+                NumberInOr(engine::FrameRenderer::MIN_RENDER_SCALE, 1, "auto", "a render scale"));
     cli.add_option("--autoplay", options.autoplay,
                    "Headless: a computer player plays LEVELS (\"1-30\" or \"4\") through the "
                    "touch input, and prints a report");
@@ -235,6 +251,12 @@ int Main(int argc, char** argv) {
     }
     if (options.headless && (options.screenshot || options.benchFrames)) {
         std::cerr << "--screenshot and --bench-frames need the window (drop --headless)\n";
+        return EXIT_SCRIPT;
+    }
+    if (renderScale != "auto") options.renderScale = std::stof(renderScale);
+    if (renderScaleFlag->count() > 0 && (options.headless || options.autoplay)) {
+        std::cerr << "--render-scale draws in the window: it cannot go with "
+                  << (options.autoplay ? "--autoplay" : "--headless") << "\n";
         return EXIT_SCRIPT;
     }
     if (options.autoplay) {
@@ -394,6 +416,8 @@ int Run(const Options& options) {
                 "Cube Tamer", recording ? recording->header.width : options.width,
                 recording ? recording->header.height : options.height);
             renderer = std::make_unique<engine::FrameRenderer>(assets);
+            // Scripts and replays draw the same picture every run: full size unless asked.
+            renderer->SetRenderScale(options.renderScale.value_or(1.f));
         } catch (const std::exception& e) {
             std::cerr << "error: " << e.what() << " (use --headless where there is no display)\n";
             return EXIT_WINDOW;

@@ -24,6 +24,9 @@ struct Options {
     int width = 540, height = 1170;               // window size (--size WxH)
     std::optional<std::filesystem::path> screenshot;  // PNG of the last frame (windowed)
     std::optional<int> benchFrames;                   // play this many frames and print frame times
+    // The share of the picture's pixels the 3D world is drawn at; none: chosen from the frame
+    // times while playing in the window, 1 in scripted runs and replays.
+    std::optional<float> renderScale;
     std::optional<std::string> autoplay;              // levels for the computer player ("1-30")
     float autoplayReaction = 0.6f;
     float autoplayAimError = 2.f;

@@ -90,6 +90,12 @@ TEST(CommandLine, NumbersOutOfRangeAndUnwritableFilesAreWrongCommandLines) {
         {{"--size", "20000x1170"},
          "--size: '20000x1170' is too large: at most 16384 pixels a side"},
         {{"--size", "540x99999999999999999999"}, "is too large: at most 16384 pixels a side"},
+        {{"--render-scale", "0.2"},
+         "--render-scale: '0.2' is not a render scale (0.25 to 1, or auto)"},
+        {{"--render-scale", "1.01"}, "--render-scale: '1.01' is not a render scale"},
+        {{"--render-scale", "nan"}, "--render-scale: 'nan' is not a render scale"},
+        {{"--render-scale", "half"}, "--render-scale: 'half' is not a render scale"},
+        {{"--render-scale", "Auto"}, "--render-scale: 'Auto' is not a render scale"},
         {{"--seconds", "1", "--screenshot", unwritable},
          "--screenshot: cannot write '" + unwritable + "'"},
     };
@@ -166,6 +172,9 @@ TEST(CommandLine, WindowFlagsAreCheckedBeforeAnyWindowOpens) {
         {{"--size", "540x1170px"}, "'540x1170px' is not WIDTHxHEIGHT"},
         {{"--headless", "--screenshot", "x.png"}, "need the window"},
         {{"--headless", "--bench-frames", "10"}, "need the window"},
+        {{"--headless", "--render-scale", "0.5"},
+         "--render-scale draws in the window: it cannot go with --headless"},
+        {{"--autoplay", "1", "--render-scale", "auto"}, "it cannot go with --autoplay"},
     };
     for (const Case& c : cases) {
         const auto r = e2e::Run(c.args);

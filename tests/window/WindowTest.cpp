@@ -175,12 +175,77 @@ TEST(Window, ASquareWindowShowsThePortraitPictureBetweenBarsAndItsButtonsStillWo
     std::filesystem::remove_all(dir);
 }
 
-TEST(Window, BenchFramesReportsTheMedianAndThe95thPercentile) {
+TEST(Window, BenchFramesReportsTheMedianThe95thPercentileAndTheRenderScale) {
     const auto dir = e2e::TempDir("window");
     const e2e::Result r = e2e::Run({"--data-dir", (dir / "data").string(), "--bench-frames", "30"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(frames 30 at 540x1170 .*median [0-9.]+ ms, p95 [0-9.]+ ms)")))
+    // Too few frames to judge: the chosen scale is still the full one.
+    EXPECT_TRUE(std::regex_search(
+        r.out,
+        std::regex(
+            R"(frames 30 at 540x1170 .*median [0-9.]+ ms, p95 [0-9.]+ ms, render scale 1\.00 \(auto\)\n)")))
         << r.out;
+    const e2e::Result fixed = e2e::Run(
+        {"--data-dir", (dir / "data").string(), "--bench-frames", "5", "--render-scale", "0.7"});
+    ASSERT_EQ(fixed.exitCode, 0) << fixed.err;
+    EXPECT_TRUE(std::regex_search(fixed.out, std::regex(R"(frames 5 at .*, render scale 0\.70\n)")))
+        << fixed.out;
+    std::filesystem::remove_all(dir);
+}
+
+// Pixels of the rows [y0, y1) that differ at all between `a` and `b`.
+size_t Differing(const Picture& a, const Picture& b, int y0, int y1) {
+    size_t n = 0;
+    for (size_t i = size_t(y0) * size_t(a.width) * 3; i < size_t(y1) * size_t(a.width) * 3; i += 3)
+        n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
+    return n;
+}
+
+// Of the near-white pixels of `a` in the rows [y0, y1), the share that are near white in `b`.
+double WhiteKept(const Picture& a, const Picture& b, int y0, int y1) {
+    const auto white = [](const Picture& p, size_t i) {
+        return p.rgb[i] > 230 && p.rgb[i + 1] > 230 && p.rgb[i + 2] > 230;
+    };
+    size_t inA = 0, inBoth = 0;
+    for (size_t i = size_t(y0) * size_t(a.width) * 3; i < size_t(y1) * size_t(a.width) * 3; i += 3)
+        if (white(a, i)) {
+            ++inA;
+            inBoth += white(b, i);
+        }
+    return inA ? double(inBoth) / double(inA) : 0.0;
+}
+
+TEST(Window, AtHalfTheRenderScaleTheWorldSoftensAndTheInterfaceStaysCrisp) {
+    const auto dir = e2e::TempDir("window");
+    const auto level = [&](const std::vector<std::string>& scale) {
+        const auto shot = dir / ("level" + std::to_string(scale.size()) + ".png");
+        std::vector<std::string> args = {
+            "--data-dir", (dir / "data").string(), "--script",
+            WriteScript(dir, "tap bPlay\nwait 2\nscreenshot " + shot.string() + "\nquit\n")
+                .string()};
+        args.insert(args.end(), scale.begin(), scale.end());
+        const e2e::Result r = e2e::Run(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return Picture::Load(shot);
+    };
+    // A script draws at full size unless told otherwise.
+    const Picture full = level({}), half = level({"--render-scale", "0.5"});
+    ASSERT_EQ(full.width, 540);
+    ASSERT_EQ(half.width, 540);
+    ASSERT_EQ(half.height, 1170);
+    EXPECT_GT(half.Colours(), 40u) << "the world is missing";
+    EXPECT_GT(half.Brightness(300, 1000), 60.0) << "the world is dark";
+    EXPECT_GT(Differing(full, half, 0, 1170), 1000u) << "the world was drawn at full size";
+    EXPECT_LT(full.DifferenceFrom(half), 0.05) << "not the same level";
+    // The letters of the title and of the team bar's buttons: where they are solid white at full
+    // size they still are (only their edges let the world through).
+    for (const auto& [y0, y1] : {std::pair{20, 65}, std::pair{1045, 1170}}) {
+        SCOPED_TRACE(y0);
+        EXPECT_GT(full.White(y0, y1), 400u);
+        EXPECT_GT(WhiteKept(full, half, y0, y1), 0.97) << "the letters are blurred";
+        EXPECT_GT(WhiteKept(half, full, y0, y1), 0.97);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
