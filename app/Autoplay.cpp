@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include "app/Finger.h"
 #include "app/StateDump.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include "app/Finger.h"
 #include "app/StateDump.h"

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Transform.h"
 
 #include "engine/assets/AssetDatabase.h"

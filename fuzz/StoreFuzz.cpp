@@ -23,6 +23,7 @@
 
 #include "engine/platform/Services.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/core/ADataManagerJson.h"
 #include "game/core/DataManager.h"
 
 namespace {

@@ -55,18 +55,25 @@ json ArrayOf(json items) {
     return {{"type", "array"}, {"items", std::move(items)}};
 }
 
+// The schema of a value of type T outside any declared field (an object's own keys).
+template <class T>
+json SchemaOf() {
+    const T value{};
+    return FieldTypeOf<T>().Schema(&value);
+}
+
 json DefRef(const std::string& def) {
     return {{"$ref", "#/$defs/" + def}};
 }
 
 // The node keys as the loader reads them (TemplateBuilder::LoadValues and ApplyStructure).
 json NodeProperty(std::string_view key) {
-    if (key == "name") return detail::Schema(decltype(GameObject::name){});
-    if (key == "active") return detail::Schema(bool{});
-    if (key == "layer") return detail::Schema(decltype(GameObject::layer){});
-    if (key == "position") return detail::Schema(decltype(Transform::localPosition){});
-    if (key == "rotation") return detail::Schema(decltype(Transform::localRotation){});
-    if (key == "scale") return detail::Schema(decltype(Transform::localScale){});
+    if (key == "name") return SchemaOf<decltype(GameObject::name)>();
+    if (key == "active") return SchemaOf<bool>();
+    if (key == "layer") return SchemaOf<decltype(GameObject::layer)>();
+    if (key == "position") return SchemaOf<decltype(Transform::localPosition)>();
+    if (key == "rotation") return SchemaOf<decltype(Transform::localRotation)>();
+    if (key == "scale") return SchemaOf<decltype(Transform::localScale)>();
     if (key == "components") return ArrayOf(DefRef("component"));
     if (key == "children") return ArrayOf(DefRef("node"));
     if (key == "template")
@@ -127,7 +134,7 @@ json ComponentSchema(const ComponentType& type) {
         if (key == "type")
             schema["properties"]["type"] = {{"const", type.name}};
         else if (key == "enabled")
-            schema["properties"]["enabled"] = detail::Schema(bool{});
+            schema["properties"]["enabled"] = SchemaOf<bool>();
         else
             throw std::logic_error("the content schema does not describe the component key \"" +
                                    std::string(key) + "\"");

@@ -1,10 +1,15 @@
 // The FieldType of each supported C++ field type (see FieldVisitor.h). Included by it.
+//
+// A FieldType here knows its C++ type only through a few plain functions (store a whole number,
+// reach an element, list a record's fields), so the JSON side of every kind of field is written
+// once, in FieldTypes.cpp, and the sources that declare fields never compile the JSON library.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -32,7 +37,9 @@ struct IsRef<Ref<T>> : std::true_type {
 template <class T>
 struct IsAssetRef : std::false_type {};
 template <class T>
-struct IsAssetRef<AssetRef<T>> : std::true_type {};
+struct IsAssetRef<AssetRef<T>> : std::true_type {
+    using Target = T;
+};
 template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
@@ -76,16 +83,9 @@ nlohmann::json AssetRefSchema();
 // Names, or their index: what a named enum's Load takes.
 nlohmann::json EnumSchema(const std::string_view* names, size_t count);
 
+// Loads one value outside any declared field (an object's own keys), as a field of its type.
 template <class T>
 void Load(T& f, const nlohmann::json& j, LoadContext& ctx);
-template <class T>
-nlohmann::json Dump(const T& f);
-template <class T>
-void Copy(T& dst, const T& src, const CloneContext& ctx);
-template <class T>
-void Check(const T& f, CheckContext& ctx);
-template <class T>
-nlohmann::json Schema(const T& f);
 
 template <class T>
 bool HasTarget(GameObject* root) {
@@ -95,241 +95,277 @@ bool HasTarget(GameObject* root) {
         return root && root->GetComponent<T>() != nullptr;
 }
 
-template <class T>
-void Load(T& f, const nlohmann::json& j, LoadContext& ctx) {
-    if constexpr (std::is_same_v<T, bool>) {
-        if (!j.is_boolean()) ctx.Fail("expected true or false, got " + JsonKind(j));
-        f = j.get<bool>();
-    } else if constexpr (NamedEnum<T>) {
-        const auto names = EnumNames(T{});
-        if (j.is_string()) {
-            for (size_t i = 0; i < names.size(); ++i)
-                if (names[i] == j.get<std::string>()) {
-                    f = static_cast<T>(i);
-                    return;
-                }
-            ctx.Fail("unknown value \"" + j.get<std::string>() + "\"");
-        }
-        if (!j.is_number_integer())
-            ctx.Fail("expected a name or a whole number, got " + JsonKind(j));
-        // Only the declared values: a number past them would name no value at all.
-        f = static_cast<T>(LoadWhole(j, ctx, 0, int64_t(names.size()) - 1));
-    } else if constexpr (std::is_enum_v<T>) {
-        using Base = std::underlying_type_t<T>;
-        f = static_cast<T>(LoadWhole(j, ctx, int64_t(std::numeric_limits<Base>::min()),
-                                     uint64_t(std::numeric_limits<Base>::max())));
-    } else if constexpr (std::is_integral_v<T>) {
-        f = static_cast<T>(LoadWhole(j, ctx, int64_t(std::numeric_limits<T>::min()),
-                                     uint64_t(std::numeric_limits<T>::max())));
-    } else if constexpr (std::is_same_v<T, double>) {
-        f = LoadDouble(j, ctx);
-    } else if constexpr (std::is_floating_point_v<T>) {
-        f = static_cast<T>(LoadNumber(j, ctx));
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        if (!j.is_string()) ctx.Fail("expected a string, got " + JsonKind(j));
-        f = j.get<std::string>();
-    } else if constexpr (std::is_same_v<T, glm::vec2>) {
-        LoadFloats(&f.x, 2, j, ctx, 2);
-    } else if constexpr (std::is_same_v<T, glm::vec3>) {
-        LoadFloats(&f.x, 3, j, ctx, 3);
-    } else if constexpr (std::is_same_v<T, glm::vec4>) {
-        LoadFloats(&f.x, 4, j, ctx, 4);
-    } else if constexpr (std::is_same_v<T, glm::quat>) {
-        if (j.is_array() && j.size() == 4) {
-            float v[4];
-            LoadFloats(v, 4, j, ctx, 4);
-            const glm::quat q(v[3], v[0], v[1], v[2]);
-            // A zero (or vanishing) quaternion has no direction to normalise to.
-            if (!(glm::length(q) > 1e-6f)) ctx.Fail("a rotation quaternion may not be zero");
-            f = glm::normalize(q);
-        } else {
-            glm::vec3 e;
-            LoadFloats(&e.x, 3, j, ctx, 3);
-            f = QuatFromEuler(e);
-        }
-    } else if constexpr (std::is_same_v<T, Color>) {
-        f = LoadColor(j, ctx);
-    } else if constexpr (IsRef<T>::value) {
-        using Target = typename IsRef<T>::Target;
-        GameObject* go = LoadRefTarget(j, ctx);
-        if (!go) {
-            f = T{};
-            return;
-        }
-        if constexpr (std::is_same_v<Target, GameObject>) {
-            f = T(go);
-        } else if constexpr (std::is_same_v<Target, Transform>) {
-            f = T(go->transform());
-        } else {
-            Target* c = go->GetComponent<Target>();
-            if (!c)
-                ctx.Fail("the object '" + go->name + "' has no component of the referenced type");
-            f = T(c);
-        }
-    } else if constexpr (IsAssetRef<T>::value) {
-        LoadAssetRef(f, j, ctx);
-    } else if constexpr (IsVector<T>::value) {
-        if (!j.is_array()) ctx.Fail("expected an array, got " + JsonKind(j));
-        T list(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
-            LoadContext::Scope scope(ctx, std::to_string(i));
-            Load(list[i], j[i], ctx);
-        }
-        f = std::move(list);
-    } else if constexpr (Record<T>) {
-        if (!j.is_object()) ctx.Fail("expected an object, got " + JsonKind(j));
-        FieldCollector fields;
-        f.Fields(fields);
-        LoadFields(fields.entries, j, ctx);
-    } else {
-        static_assert(sizeof(T) == 0, "this type cannot be a content field");
-    }
-}
+// The kinds of field. Each kind's members are in FieldTypes.cpp.
 
-template <class T>
-nlohmann::json Dump(const T& f) {
-    if constexpr (NamedEnum<T>) {
-        const auto names = EnumNames(T{});
-        const auto i = static_cast<size_t>(f);
-        if (i < names.size()) return std::string(names[i]);
-        return static_cast<int64_t>(f);
-    } else if constexpr (std::is_enum_v<T>) {
-        return static_cast<int64_t>(f);
-    } else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
-        return f;
-    } else if constexpr (std::is_same_v<T, glm::vec2>) {
-        return {f.x, f.y};
-    } else if constexpr (std::is_same_v<T, glm::vec3>) {
-        return {f.x, f.y, f.z};
-    } else if constexpr (std::is_same_v<T, glm::vec4>) {
-        return {f.x, f.y, f.z, f.w};
-    } else if constexpr (std::is_same_v<T, glm::quat>) {
-        const glm::vec3 e = EulerFromQuat(f);
-        return {e.x, e.y, e.z};
-    } else if constexpr (std::is_same_v<T, Color>) {
-        return {f.r, f.g, f.b, f.a};
-    } else if constexpr (IsRef<T>::value) {
-        return DumpRefTarget(f.Get());
-    } else if constexpr (IsAssetRef<T>::value) {
-        return DumpAssetRef(f);
-    } else if constexpr (IsVector<T>::value) {
-        nlohmann::json out = nlohmann::json::array();
-        for (const auto& e : f) out.push_back(Dump(e));
-        return out;
-    } else if constexpr (Record<T>) {
-        FieldCollector fields;
-        const_cast<T&>(f).Fields(fields);
-        return DumpFields(fields.entries);
-    }
-}
+// Types of a fixed layout, copied as they are.
+enum class PlainKind { Bool, Float, Double, String, Vec2, Vec3, Vec4, Quat, Color };
+const FieldType& PlainFieldType(PlainKind kind);
 
-template <class T>
-void Copy(T& dst, const T& src, const CloneContext& ctx) {
-    if constexpr (IsRef<T>::value) {
-        using Target = typename IsRef<T>::Target;
-        dst = T(static_cast<Target*>(ctx.Remap(src.Get())));
-    } else if constexpr (IsVector<T>::value) {
-        dst.resize(src.size());
-        for (size_t i = 0; i < src.size(); ++i) Copy(dst[i], src[i], ctx);
-    } else if constexpr (Record<T>) {
-        FieldCollector d, s;
-        dst.Fields(d);
-        const_cast<T&>(src).Fields(s);
-        CopyFields(d.entries, s.entries, ctx);
-    } else {
-        dst = src;
-    }
-}
-
-template <class T>
-void Check(const T& f, CheckContext& ctx) {
-    if constexpr (IsAssetRef<T>::value) {
-        using Target = std::remove_cvref_t<decltype(*f.Get())>;
-        CheckAssetRef(f, ctx, &HasTarget<Target>, "the referenced component");
-    } else if constexpr (IsVector<T>::value) {
-        for (const auto& e : f) Check(e, ctx);
-    } else if constexpr (Record<T>) {
-        FieldCollector fields;
-        const_cast<T&>(f).Fields(fields);
-        CheckFields(fields.entries, ctx);
-    }
-}
-
-// Follows Load case by case: a value the schema allows is one Load takes in, the field's rule
-// aside (the visitor adds it).
-template <class T>
-nlohmann::json Schema(const T& f) {
-    if constexpr (std::is_same_v<T, bool>) {
-        return {{"type", "boolean"}};
-    } else if constexpr (NamedEnum<T>) {
-        const auto names = EnumNames(T{});
-        return EnumSchema(names.data(), names.size());
-    } else if constexpr (std::is_enum_v<T>) {
-        using Base = std::underlying_type_t<T>;
-        return WholeSchema(int64_t(std::numeric_limits<Base>::min()),
-                           uint64_t(std::numeric_limits<Base>::max()));
-    } else if constexpr (std::is_integral_v<T>) {
-        return WholeSchema(int64_t(std::numeric_limits<T>::min()),
-                           uint64_t(std::numeric_limits<T>::max()));
-    } else if constexpr (std::is_same_v<T, double>) {
-        return NumberSchema(false);
-    } else if constexpr (std::is_floating_point_v<T>) {
-        return NumberSchema(true);
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        return {{"type", "string"}};
-    } else if constexpr (std::is_same_v<T, glm::vec2>) {
-        return FloatsSchema(2, 2);
-    } else if constexpr (std::is_same_v<T, glm::vec3>) {
-        return FloatsSchema(3, 3);
-    } else if constexpr (std::is_same_v<T, glm::vec4>) {
-        return FloatsSchema(4, 4);
-    } else if constexpr (std::is_same_v<T, glm::quat>) {
-        return RotationSchema();
-    } else if constexpr (std::is_same_v<T, Color>) {
-        return ColorSchema();
-    } else if constexpr (IsRef<T>::value) {
-        return RefSchema();
-    } else if constexpr (IsAssetRef<T>::value) {
-        return AssetRefSchema();
-    } else if constexpr (IsVector<T>::value) {
-        // Through the element's FieldType, so that a type with its own (a sound clip) is described
-        // as it loads; a record is asked for its fields on a fresh instance.
-        using Element = typename IsVector<T>::Element;
-        const Element element{};
-        return {{"type", "array"}, {"items", FieldTypeOf<Element>().Schema(&element)}};
-    } else if constexpr (Record<T>) {
-        return RecordSchema([&f](FieldVisitor& v) { const_cast<T&>(f).Fields(v); });
-    } else {
-        static_assert(sizeof(T) == 0, "this type cannot be a content field");
-    }
-}
-
-template <class T>
-class FieldTypeImpl final : public FieldType {
+// Integers and enums without names: a whole number in [min, max].
+class WholeFieldType final : public FieldType {
 public:
-    void Load(void* field, const nlohmann::json& value, LoadContext& ctx) const override {
-        detail::Load(*static_cast<T*>(field), value, ctx);
-    }
-    void Copy(void* dst, const void* src, const CloneContext& ctx) const override {
-        detail::Copy(*static_cast<T*>(dst), *static_cast<const T*>(src), ctx);
-    }
-    nlohmann::json Dump(const void* field) const override {
-        return detail::Dump(*static_cast<const T*>(field));
-    }
-    void Check(const void* field, CheckContext& ctx) const override {
-        detail::Check(*static_cast<const T*>(field), ctx);
-    }
-    nlohmann::json Schema(const void* field) const override {
-        return detail::Schema(*static_cast<const T*>(field));
-    }
+    using Store = void (*)(void* field, int64_t value);
+    using Read = int64_t (*)(const void* field);
+    // `dumpUnsigned`: the stored bits are written back as an unsigned number.
+    WholeFieldType(int64_t min, uint64_t max, bool dumpUnsigned, Store store, Read read)
+        : _min(min), _max(max), _dumpUnsigned(dumpUnsigned), _store(store), _read(read) {}
+    void Load(void* field, const nlohmann::json& value, LoadContext& ctx) const override;
+    void Copy(void* dst, const void* src, const CloneContext& ctx) const override;
+    nlohmann::json Dump(const void* field) const override;
+    void Check(const void* field, CheckContext& ctx) const override;
+    nlohmann::json Schema(const void* field) const override;
+
+private:
+    int64_t _min;
+    uint64_t _max;
+    bool _dumpUnsigned;
+    Store _store;
+    Read _read;
 };
+
+// Enums that declare EnumNames: written by name, read by name or index.
+class NamedEnumFieldType final : public FieldType {
+public:
+    using Store = WholeFieldType::Store;
+    using Read = WholeFieldType::Read;
+    // `names` outlives the field type (a constant of the enum's FieldTypeOf).
+    NamedEnumFieldType(const std::string_view* names, size_t count, Store store, Read read)
+        : _names(names), _count(count), _store(store), _read(read) {}
+    void Load(void* field, const nlohmann::json& value, LoadContext& ctx) const override;
+    void Copy(void* dst, const void* src, const CloneContext& ctx) const override;
+    nlohmann::json Dump(const void* field) const override;
+    void Check(const void* field, CheckContext& ctx) const override;
+    nlohmann::json Schema(const void* field) const override;
+
+private:
+    const std::string_view* _names;
+    size_t _count;
+    Store _store;
+    Read _read;
+};
+
+// Ref<T>: {"ref": "Body/Top"}, remapped into a clone.
+class RefFieldType final : public FieldType {
+public:
+    using Get = Object* (*)(const void* field);
+    // Points the field at `target` (none when nullptr); false when `target` lacks the type.
+    using Set = bool (*)(void* field, GameObject* target);
+    using Remap = void (*)(void* dst, const void* src, const CloneContext& ctx);
+    RefFieldType(Get get, Set set, Remap remap) : _get(get), _set(set), _remap(remap) {}
+    void Load(void* field, const nlohmann::json& value, LoadContext& ctx) const override;
+    void Copy(void* dst, const void* src, const CloneContext& ctx) const override;
+    nlohmann::json Dump(const void* field) const override;
+    void Check(const void* field, CheckContext& ctx) const override;
+    nlohmann::json Schema(const void* field) const override;
+
+private:
+    Get _get;
+    Set _set;
+    Remap _remap;
+};
+
+// AssetRef<T>: {"asset": "Monsters/Monster4"}, checked to lead to a template with a T.
+class AssetRefFieldType final : public FieldType {
+public:
+    using Base = AssetRefBase* (*)(void* field);
+    using Assign = void (*)(void* dst, const void* src);
+    AssetRefFieldType(Base base, Assign assign, bool (*hasTarget)(GameObject*))
+        : _base(base), _assign(assign), _hasTarget(hasTarget) {}
+    void Load(void* field, const nlohmann::json& value, LoadContext& ctx) const override;
+    void Copy(void* dst, const void* src, const CloneContext& ctx) const override;
+    nlohmann::json Dump(const void* field) const override;
+    void Check(const void* field, CheckContext& ctx) const override;
+    nlohmann::json Schema(const void* field) const override;
+
+private:
+    Base _base;
+    Assign _assign;
+    bool (*_hasTarget)(GameObject*);
+};
+
+// std::vector of any field type: a JSON array, each element through the element's FieldType.
+class VectorFieldType final : public FieldType {
+public:
+    struct Access {
+        size_t (*size)(const void* list);
+        void* (*at)(void* list, size_t i);
+        void (*resize)(void* list, size_t n);
+        // Fills a fresh list of `n` elements through `each`, then moves it into `list`; a throw
+        // from `each` leaves `list` as it was.
+        void (*build)(void* list, size_t n, void (*each)(void* element, size_t i, void* user),
+                      void* user);
+        // Calls `use` with a default-constructed element.
+        void (*withFresh)(void (*use)(const void* element, void* user), void* user);
+    };
+    VectorFieldType(const FieldType& element, Access access) : _element(element), _access(access) {}
+    void Load(void* field, const nlohmann::json& value, LoadContext& ctx) const override;
+    void Copy(void* dst, const void* src, const CloneContext& ctx) const override;
+    nlohmann::json Dump(const void* field) const override;
+    void Check(const void* field, CheckContext& ctx) const override;
+    nlohmann::json Schema(const void* field) const override;
+
+private:
+    const FieldType& _element;
+    Access _access;
+};
+
+// A struct with its own Fields(): a JSON object of those fields.
+class RecordFieldType final : public FieldType {
+public:
+    using Declare = void (*)(void* record, FieldVisitor& v);
+    explicit RecordFieldType(Declare declare) : _declare(declare) {}
+    void Load(void* field, const nlohmann::json& value, LoadContext& ctx) const override;
+    void Copy(void* dst, const void* src, const CloneContext& ctx) const override;
+    nlohmann::json Dump(const void* field) const override;
+    void Check(const void* field, CheckContext& ctx) const override;
+    nlohmann::json Schema(const void* field) const override;
+
+private:
+    Declare _declare;
+};
+
+template <class T>
+void StoreWhole(void* field, int64_t value) {
+    *static_cast<T*>(field) = static_cast<T>(value);
+}
+template <class T>
+int64_t ReadWhole(const void* field) {
+    return static_cast<int64_t>(*static_cast<const T*>(field));
+}
+template <class T>
+void AssignValue(void* dst, const void* src) {
+    *static_cast<T*>(dst) = *static_cast<const T*>(src);
+}
+
+template <class T>
+const FieldType& WholeFieldTypeOf() {
+    if constexpr (std::is_enum_v<T>) {
+        using Base = std::underlying_type_t<T>;
+        static const WholeFieldType type(int64_t(std::numeric_limits<Base>::min()),
+                                         uint64_t(std::numeric_limits<Base>::max()), false,
+                                         &StoreWhole<T>, &ReadWhole<T>);
+        return type;
+    } else {
+        static const WholeFieldType type(int64_t(std::numeric_limits<T>::min()),
+                                         uint64_t(std::numeric_limits<T>::max()),
+                                         std::is_unsigned_v<T>, &StoreWhole<T>, &ReadWhole<T>);
+        return type;
+    }
+}
+
+template <class T>
+const FieldType& NamedEnumFieldTypeOf() {
+    static constexpr auto NAMES = EnumNames(T{});
+    static const NamedEnumFieldType type(NAMES.data(), NAMES.size(), &StoreWhole<T>, &ReadWhole<T>);
+    return type;
+}
+
+template <class T>
+const FieldType& RefFieldTypeOf() {
+    using Target = typename IsRef<T>::Target;
+    static const RefFieldType type(
+        [](const void* field) -> Object* { return static_cast<const T*>(field)->Get(); },
+        [](void* field, GameObject* go) {
+            T& f = *static_cast<T*>(field);
+            if (!go) {
+                f = T{};
+            } else if constexpr (std::is_same_v<Target, GameObject>) {
+                f = T(go);
+            } else if constexpr (std::is_same_v<Target, Transform>) {
+                f = T(go->transform());
+            } else {
+                Target* c = go->GetComponent<Target>();
+                if (!c) return false;
+                f = T(c);
+            }
+            return true;
+        },
+        [](void* dst, const void* src, const CloneContext& ctx) {
+            *static_cast<T*>(dst) =
+                T(static_cast<Target*>(ctx.Remap(static_cast<const T*>(src)->Get())));
+        });
+    return type;
+}
+
+template <class T>
+const FieldType& AssetRefFieldTypeOf() {
+    using Target = typename IsAssetRef<T>::Target;
+    static const AssetRefFieldType type(
+        [](void* field) -> AssetRefBase* { return static_cast<T*>(field); }, &AssignValue<T>,
+        &HasTarget<Target>);
+    return type;
+}
+
+template <class T>
+const FieldType& VectorFieldTypeOf() {
+    using Element = typename IsVector<T>::Element;
+    static_assert(!std::is_same_v<Element, bool>, "a list of flags cannot be a content field");
+    static const VectorFieldType type(
+        FieldTypeOf<Element>(),
+        {[](const void* list) { return static_cast<const T*>(list)->size(); },
+         [](void* list, size_t i) -> void* { return &(*static_cast<T*>(list))[i]; },
+         [](void* list, size_t n) { static_cast<T*>(list)->resize(n); },
+         [](void* list, size_t n, void (*each)(void*, size_t, void*), void* user) {
+             T fresh(n);
+             for (size_t i = 0; i < n; ++i) each(&fresh[i], i, user);
+             *static_cast<T*>(list) = std::move(fresh);
+         },
+         [](void (*use)(const void*, void*), void* user) {
+             const Element element{};
+             use(&element, user);
+         }});
+    return type;
+}
+
+template <class T>
+const FieldType& RecordFieldTypeOf() {
+    static const RecordFieldType type(
+        [](void* record, FieldVisitor& v) { static_cast<T*>(record)->Fields(v); });
+    return type;
+}
 
 }  // namespace detail
 
 template <class T>
 const FieldType& FieldTypeOf() {
-    static const detail::FieldTypeImpl<T> type;
-    return type;
+    using namespace detail;
+    if constexpr (std::is_same_v<T, bool>)
+        return PlainFieldType(PlainKind::Bool);
+    else if constexpr (NamedEnum<T>)
+        return NamedEnumFieldTypeOf<T>();
+    else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>)
+        return WholeFieldTypeOf<T>();
+    else if constexpr (std::is_same_v<T, double>)
+        return PlainFieldType(PlainKind::Double);
+    else if constexpr (std::is_same_v<T, float>)
+        return PlainFieldType(PlainKind::Float);
+    else if constexpr (std::is_same_v<T, std::string>)
+        return PlainFieldType(PlainKind::String);
+    else if constexpr (std::is_same_v<T, glm::vec2>)
+        return PlainFieldType(PlainKind::Vec2);
+    else if constexpr (std::is_same_v<T, glm::vec3>)
+        return PlainFieldType(PlainKind::Vec3);
+    else if constexpr (std::is_same_v<T, glm::vec4>)
+        return PlainFieldType(PlainKind::Vec4);
+    else if constexpr (std::is_same_v<T, glm::quat>)
+        return PlainFieldType(PlainKind::Quat);
+    else if constexpr (std::is_same_v<T, Color>)
+        return PlainFieldType(PlainKind::Color);
+    else if constexpr (IsRef<T>::value)
+        return RefFieldTypeOf<T>();
+    else if constexpr (IsAssetRef<T>::value)
+        return AssetRefFieldTypeOf<T>();
+    else if constexpr (IsVector<T>::value)
+        return VectorFieldTypeOf<T>();
+    else if constexpr (Record<T>)
+        return RecordFieldTypeOf<T>();
+    else
+        static_assert(sizeof(T) == 0, "this type cannot be a content field");
+}
+
+template <class T>
+void detail::Load(T& f, const nlohmann::json& j, LoadContext& ctx) {
+    FieldTypeOf<T>().Load(&f, j, ctx);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioClipCache.h"

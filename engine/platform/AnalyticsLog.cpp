@@ -9,6 +9,7 @@
 #include <string>
 
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <spdlog/spdlog.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/prefs/PrefsStore.h"
 #include "game/core/MVBehaviour.h"
@@ -41,18 +40,11 @@ public:
     // Reads the JSON text at `key` (default: the JSON text `value`) into a T. Stored text that is
     // not JSON of that shape is kept under the backup key (see BackupKey) and reported, and the
     // default is answered instead, so a damaged entry never stops play.
+    // (Defined in ADataManagerJson.h, for the sources that store objects.)
     template <class T>
-    T GetObject(const std::string& key, const std::string& value) const {
-        const std::string text = GetString(key, value);
-        if (auto parsed = Parse<T>(text)) return *parsed;
-        ReportDamaged(key, text);
-        if (auto fallback = Parse<T>(value)) return *fallback;
-        return T{};
-    }
+    T GetObject(const std::string& key, const std::string& value) const;
     template <class T>
-    void SetObject(const std::string& key, const T& value) {
-        SetString(key, nlohmann::json(value).dump());
-    }
+    void SetObject(const std::string& key, const T& value);
     template <class T>
     std::vector<T> GetArray(const std::string& key, const std::string& value) const {
         return GetObject<std::vector<T>>(key, value);
@@ -81,33 +73,5 @@ private:
     int _version;
     std::string _prefix;
 };
-
-namespace detail {
-// Strict shape check: an integer array must hold integers only, in range.
-template <class T>
-bool HasShape(const nlohmann::json& j) {
-    if constexpr (std::is_same_v<T, std::vector<int>>) {
-        if (!j.is_array()) return false;
-        for (const auto& e : j)
-            if (!e.is_number_integer() || e.get<int64_t>() < INT32_MIN ||
-                e.get<int64_t>() > INT32_MAX)
-                return false;
-        return true;
-    } else {
-        return true;
-    }
-}
-}  // namespace detail
-
-template <class T>
-std::optional<T> ADataManager::Parse(const std::string& text) {
-    try {
-        const nlohmann::json j = nlohmann::json::parse(text);
-        if (!detail::HasShape<T>(j)) return std::nullopt;
-        return j.get<T>();
-    } catch (const nlohmann::json::exception&) {
-        return std::nullopt;
-    }
-}
 
 }  // namespace game

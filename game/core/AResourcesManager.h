@@ -9,7 +9,6 @@
 #include <vector>
 
 #include <spdlog/spdlog.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -64,21 +63,9 @@ public:
 
     // The text asset at `file` parsed as JSON into a T; none (and a log line) when missing or
     // not JSON of that shape.
+    // (Defined in AResourcesManagerJson.h, for the sources that read JSON text assets.)
     template <class T>
-    static std::optional<T> LoadJson(const std::string& file) {
-        engine::AssetDatabase* db = engine::AssetDatabase::Current();
-        const auto text = db ? db->ReadText(file) : std::nullopt;
-        if (!text) {
-            spdlog::info("[ JSON: {} not found !", file);
-            return std::nullopt;
-        }
-        try {
-            return nlohmann::json::parse(*text).get<T>();
-        } catch (const nlohmann::json::exception& e) {
-            spdlog::error("[ JSON: {} is not valid: {}", file, e.what());
-            return std::nullopt;
-        }
-    }
+    static std::optional<T> LoadJson(const std::string& file);
 
     // Asks for unused assets to be released on the next frame.
     void UnloadUnusedAssets() { _needUnload = true; }

@@ -5,6 +5,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include "game/core/ADataManagerJson.h"
+
 namespace game {
 
 int DataManager::GetLevel() const {

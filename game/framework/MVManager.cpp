@@ -1,5 +1,7 @@
 #include "game/framework/MVManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/AnalyticsLog.h"
 #include "engine/platform/Services.h"
 #include "engine/prefs/PrefsStore.h"
@@ -11,6 +13,9 @@
 namespace game {
 
 engine::Ref<MVManager> MVManager::instance;
+
+MVManager::MVManager() = default;
+MVManager::~MVManager() = default;
 
 void MVManager::Awake() {
     instance = engine::Ref<MVManager>(this);

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Ref.h"
 #include "game/core/MVBehaviour.h"
@@ -34,6 +34,10 @@ public:
     engine::Ref<VibrationManager> vibrationManager;
     engine::Ref<MVDataManager> dataManager;
     engine::Ref<MVConfig> config;
+
+    // Out of line: the reports are JSON values, a type this header only names.
+    MVManager();
+    ~MVManager() override;
 
     void Awake() override;
     // Looks the services up again (a service added below the root after its creation).

@@ -1,6 +1,8 @@
 // The computer player's level ranges and its report's two forms.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Autoplay.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/platform/AnalyticsLog.h"
 

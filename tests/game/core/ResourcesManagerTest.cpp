@@ -12,6 +12,7 @@
 #include <spdlog/sinks/ostream_sink.h>
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Random.h"
+#include "game/core/AResourcesManagerJson.h"
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
 #include "game/core/GenerateMonster.h"

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "game/core/Cam.h"
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/AnalyticsLog.h"
 #include "game/framework/MVManager.h"
 #include "tests/game/GameTestSupport.h"
