@@ -107,12 +107,22 @@ void PlayWindowed(const Options& options, engine::Window& window, engine::FrameR
         const float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         scene.Tick(dt);
-        Present(window, renderer, scene);
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
-        if (governor && governor->AddFrame(ms)) {
-            spdlog::debug("render scale {:.2f} after frames of {:.1f} ms", governor->scale(), ms);
-            renderer.SetRenderScale(governor->scale());
+        if (window.TakeResized()) FollowPicture(window);
+        Draw(window, renderer, scene);
+        if (governor) {
+            // Judged on the frame's own work: with vsync on, the swap would round every frame up
+            // to the refresh and a lowered scale could never be raised again.
+            window.FinishDrawing();
+            const double work =
+                std::chrono::duration<double, std::milli>(Clock::now() - now).count();
+            if (governor->AddFrame(work)) {
+                spdlog::debug("render scale {:.2f} after frames of {:.1f} ms", governor->scale(),
+                              work);
+                renderer.SetRenderScale(governor->scale());
+            }
         }
+        window.SwapBuffers();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
         if (options.benchFrames) {
             frameMs.push_back(ms);
             if (static_cast<int>(frameMs.size()) >= *options.benchFrames) break;

@@ -219,6 +219,8 @@ void Window::PollEvents(TouchInput& touches) {
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(_window); }
 
+void Window::FinishDrawing() { glFinish(); }
+
 bool Window::SaveScreenshot(const std::filesystem::path& file) const {
     const glm::ivec2 d = drawableSize();
     if (d.x <= 0 || d.y <= 0) {

@@ -39,6 +39,9 @@ public:
     // size and focus changes, and acts on F11.
     void PollEvents(TouchInput& touches);
     void SwapBuffers();
+    // Waits until everything drawn so far is done: what a frame's drawing cost, without the wait
+    // for the screen's refresh that SwapBuffers may add.
+    void FinishDrawing();
 
     bool quitRequested() const { return _quit; }
     // The drawable size in pixels (window units times the display's pixel ratio).
