@@ -214,6 +214,7 @@ void WorldRenderer::BeginPass(const WorldView& v, const glm::vec3& horizon,
     l.fogColor = horizon;
     l.fogRange = env ? glm::vec2(env->fogStart, env->fogEnd) : FOG_RANGE;
 
+    _stats = {};
     _blended.clear();
     _shadows.clear();
     _particleSystems.clear();
@@ -364,7 +365,8 @@ void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, cons
             stateSet = true;
         }
         SetMeshMaterial(model, normal, color, m.lit, texture);
-        mesh->Draw();
+        Submit(*mesh);
+        ++_stats.meshes;
     }
     if (stateSet && flat) glEnable(GL_CULL_FACE);
     if (stateSet && mirrored) SetFrontFace(false);
@@ -401,7 +403,7 @@ void WorldRenderer::DrawSky(const glm::vec3& horizon) {
     _sky.Use();
     _sky.Set("uHorizon", horizon);
     _sky.Set("uZenith", _zenith);
-    _skyTriangle.Draw();
+    Submit(_skyTriangle);
 }
 
 void WorldRenderer::UseFlat(int mode, float glow, const glm::mat4& model, const glm::vec4& tint) {
@@ -409,6 +411,13 @@ void WorldRenderer::UseFlat(int mode, float glow, const glm::mat4& model, const 
     _flat.Set("uGlow", glow);
     _flat.Set("uModel", model);
     _flat.Set("uTint", tint);
+}
+
+void WorldRenderer::Submit(const gl::Mesh& mesh) {
+    if (mesh.empty()) return;
+    mesh.Draw();
+    ++_stats.draws;
+    _stats.triangles += mesh.count() / 3;
 }
 
 void WorldRenderer::DrawShadows() {
@@ -426,7 +435,7 @@ void WorldRenderer::DrawShadows() {
             glm::translate(glm::mat4(1.f), s.position + glm::vec3(0, SHADOW_LIFT, 0)) * flatDown *
             glm::scale(glm::mat4(1.f), glm::vec3(diameter, diameter, 1.f));
         UseFlat(BLOB_SHADOW, 0.f, model, {0.f, 0.f, 0.f, SHADOW_ALPHA});
-        _unitQuad.Draw();
+        Submit(_unitQuad);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -449,7 +458,8 @@ void WorldRenderer::DrawBlended() {
                 current = &_mesh;
             }
             SetMeshMaterial(b.model, b.normal, b.color, b.lit, b.texture);
-            b.mesh->Draw();
+            Submit(*b.mesh);
+            ++_stats.meshes;
         } else {
             if (current != &_flat) {
                 _flat.Use();
@@ -458,7 +468,7 @@ void WorldRenderer::DrawBlended() {
             }
             if (b.texture) b.texture->Bind(0);
             UseFlat(b.flatMode, 0.f, b.model, b.color);
-            _unitQuad.Draw();
+            Submit(_unitQuad);
         }
     }
 }
@@ -487,7 +497,7 @@ void WorldRenderer::DrawParticles() {
     _flat.Use();
     UseFlat(PARTICLE, PARTICLE_GLOW, glm::mat4(1.f), glm::vec4(1.f));
     _dynamic.Upload(_scratch.data(), _scratch.size());
-    _dynamic.Draw();
+    Submit(_dynamic);
 }
 
 void WorldRenderer::DrawBeams() {
@@ -513,7 +523,7 @@ void WorldRenderer::DrawBeams() {
     _flat.Use();
     UseFlat(BEAM, 1.f, glm::mat4(1.f), glm::vec4(1.f));
     _dynamic.Upload(_scratch.data(), _scratch.size());
-    _dynamic.Draw();
+    Submit(_dynamic);
 }
 
 }  // namespace engine

@@ -47,6 +47,14 @@ struct WorldView {
     glm::vec3 forward{0.f, 0.f, 1.f};  // unit length
 };
 
+// What one pass (Render or RenderFigure) handed to the GPU: for tuning, and for tests of what a
+// frame costs.
+struct WorldStats {
+    int draws = 0;      // draw calls of every kind (sky, meshes, shadows, sprites, effects)
+    int triangles = 0;  // triangles in those calls
+    int meshes = 0;     // of the draws: MeshRenderer materials, opaque or blended
+};
+
 class WorldRenderer {
 public:
     // Compiles the shaders; throws std::runtime_error with the driver's log when one fails.
@@ -58,6 +66,8 @@ public:
     // `viewport` pixels (which needs a depth buffer), lit by the light of an open sky. False,
     // drawing nothing, while Render is drawing: the lists the walk fills are in use.
     [[nodiscard]] bool RenderFigure(GameObject& root, const WorldView& view, glm::ivec2 viewport);
+    // The last pass's counts; a pass starts them from zero.
+    const WorldStats& stats() const { return _stats; }
 
 private:
     struct ShapeKey {
@@ -117,6 +127,8 @@ private:
     void DrawParticles();
     void DrawBeams();
     void UseFlat(int mode, float glow, const glm::mat4& model, const glm::vec4& tint);
+    // Every draw goes through here, so the counts cannot miss one.
+    void Submit(const gl::Mesh& mesh);
 
     TextureCache& _textures;
     gl::Program _sky, _mesh, _flat;
@@ -131,6 +143,7 @@ private:
     bool _drawing = false;  // inside Render
     bool _figure = false;   // this pass draws a lone figure: meshes only, no poses
     Lights _lights{};
+    WorldStats _stats{};
     glm::vec3 _zenith{0.f};  // the sky's top colour this frame
     double _time = 0.0;      // game seconds, for the parts' motions
     // The state of the animated body being walked, and its clip time.
