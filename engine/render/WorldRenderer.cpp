@@ -80,7 +80,7 @@ void PushQuad(std::vector<float>& out, const glm::vec3 (&p)[4], const glm::vec2 
 }  // namespace
 
 size_t WorldRenderer::ShapeKeyHash::operator()(const ShapeKey& k) const {
-    size_t h = static_cast<size_t>(k.shape);
+    size_t h = static_cast<size_t>(k.shape) * 64u + static_cast<size_t>(k.segments);
     for (float f : {k.size.x, k.size.y, k.size.z})
         h = h * 1000003u ^ std::hash<uint32_t>{}(std::bit_cast<uint32_t>(f));
     return h;
@@ -116,13 +116,14 @@ WorldRenderer::WorldRenderer(const AssetDatabase&, TextureCache& textures)
 
 WorldRenderer::~WorldRenderer() = default;
 
-const gl::Mesh* WorldRenderer::ShapeMesh(MeshShape shape, const glm::vec3& size) {
-    const ShapeKey key{shape, size};
+const gl::Mesh* WorldRenderer::ShapeMesh(MeshShape shape, const glm::vec3& size, int segments) {
+    const ShapeKey key{shape, size, segments};
     auto it = _shapes.find(key);
     if (it != _shapes.end()) return it->second.get();
     // A size that cannot be drawn is remembered as nothing, so it is not rebuilt every frame.
     std::unique_ptr<gl::Mesh> mesh;
-    const MeshData data = BuildShape(shape, size);
+    ++_stats.built;
+    const MeshData data = BuildShape(shape, size, segments);
     if (!data.indices.empty())
         mesh = std::make_unique<gl::Mesh>(data.vertices, data.indices, MESH_LAYOUT);
     return _shapes.emplace(key, std::move(mesh)).first->second.get();
@@ -141,7 +142,7 @@ void WorldRenderer::Render(Scene& scene, const Camera& camera, glm::ivec2 viewpo
     _drawing = true;
     _figure = false;
     _time = scene.time().time;
-    BeginPass(view, horizon, env);
+    BeginPass(view, viewport, horizon, env);
     const glm::mat4 identity(1.f);
     for (GameObject* root : scene.roots()) Visit(*root, identity, identity, -1);
 
@@ -162,7 +163,7 @@ bool WorldRenderer::RenderFigure(GameObject& root, const WorldView& view, glm::i
     if (viewport.x <= 0 || viewport.y <= 0) return true;
     _drawing = true;
     _figure = true;
-    BeginPass(view, FIGURE_HORIZON, nullptr);
+    BeginPass(view, viewport, FIGURE_HORIZON, nullptr);
     // Far enough that no figure is ever fogged.
     _lights.fogRange = glm::vec2(1e6f, 2e6f);
     _mesh.Use();
@@ -180,10 +181,25 @@ bool WorldRenderer::RenderFigure(GameObject& root, const WorldView& view, glm::i
     return true;
 }
 
-void WorldRenderer::BeginPass(const WorldView& v, const glm::vec3& horizon,
+void WorldRenderer::BeginPass(const WorldView& v, glm::ivec2 viewport, const glm::vec3& horizon,
                               const Environment* env) {
     const glm::mat4& view = v.view;
     _viewProj = v.projection * view;
+    // The clip volume's sides, -w <= x, y, z <= w, as planes in the world.
+    const glm::mat4& m = _viewProj;
+    const glm::vec4 row[4] = {{m[0][0], m[1][0], m[2][0], m[3][0]},
+                              {m[0][1], m[1][1], m[2][1], m[3][1]},
+                              {m[0][2], m[1][2], m[2][2], m[3][2]},
+                              {m[0][3], m[1][3], m[2][3], m[3][3]}};
+    for (int i = 0; i < 3; ++i) {
+        _frustum[2 * i] = row[3] + row[i];
+        _frustum[2 * i + 1] = row[3] - row[i];
+    }
+    for (glm::vec4& p : _frustum) {
+        const float length = glm::length(glm::vec3(p));
+        p = length > 0.f ? p / length : glm::vec4(0.f, 0.f, 0.f, 1.f);  // no plane: keeps all
+    }
+    _pixelsPerUnit = std::abs(v.projection[1][1]) * 0.5f * static_cast<float>(viewport.y);
     _cameraRight = {view[0][0], view[1][0], view[2][0]};
     _cameraUp = {view[0][1], view[1][1], view[2][1]};
     // Our world is left-handed (+Z forward, +X right) and GL's eye space is not: the view
@@ -265,7 +281,8 @@ void WorldRenderer::Visit(GameObject& object, const glm::mat4& parentWorld,
     // A lone figure stands in its rest pose: only a live scene's animators and parts move.
     if (!_figure)
         for (const auto& c : components)
-            if (const auto* part = dynamic_cast<const PartMotion*>(c.get()); part && part->enabled())
+            if (const auto* part = dynamic_cast<const PartMotion*>(c.get());
+                part && part->enabled())
                 local = local * part->Matrix(_bodyState, _bodyTime, _time);
     const glm::mat4 world = parentWorld * local;
     glm::mat4 pose = parentPose;
@@ -327,13 +344,10 @@ void WorldRenderer::Visit(GameObject& object, const glm::mat4& parentWorld,
 
 void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, const glm::mat4& world,
                              int shadow) {
-    if (r.materials.empty()) return;
-    const gl::Mesh* mesh = ShapeMesh(r.mesh, r.size);
-    if (!mesh) return;
+    if (r.materials.empty() || !IsDrawableSize(r.mesh, r.size)) return;
     const glm::mat3 linear(model);
     const float det = glm::determinant(linear);
     if (std::abs(det) < 1e-12f) return;  // scaled down to nothing
-    const glm::mat4 normal(glm::transpose(glm::inverse(linear)));
     const bool flat = IsFlatShape(r.mesh);
     const bool mirrored = det < 0.f;
 
@@ -347,6 +361,21 @@ void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, cons
         const glm::vec2 off(world[3].x - s.rest.x, world[3].z - s.rest.z);
         s.radius = std::max(s.radius, glm::length(off) + extent);
     }
+
+    // No axis of the matrix stretches the shape further than its longest one.
+    const float stretch =
+        std::sqrt(std::max({glm::dot(linear[0], linear[0]), glm::dot(linear[1], linear[1]),
+                            glm::dot(linear[2], linear[2])}));
+    const glm::vec3 centre(model[3]);
+    if (!InView(centre, BoundingRadius(r.mesh, r.size) * stretch)) {
+        ++_stats.culled;
+        return;
+    }
+    const int segments =
+        IsRoundShape(r.mesh) ? DetailFor(centre, RoundRadius(r.mesh, r.size) * stretch) : 0;
+    const gl::Mesh* mesh = ShapeMesh(r.mesh, r.size, segments);
+    if (!mesh) return;
+    const glm::mat4 normal(glm::transpose(glm::inverse(linear)));
 
     bool stateSet = false;
     for (const Material& m : r.materials) {
@@ -370,6 +399,22 @@ void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, cons
     }
     if (stateSet && flat) glEnable(GL_CULL_FACE);
     if (stateSet && mirrored) SetFrontFace(false);
+}
+
+bool WorldRenderer::InView(const glm::vec3& centre, float radius) const {
+    for (const glm::vec4& p : _frustum)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+}
+
+int WorldRenderer::DetailFor(const glm::vec3& centre, float radius) const {
+    // Clip w is the distance in front of the eye under a perspective lens, and 1 under a flat one.
+    const glm::vec3 depthAxis(_viewProj[0][3], _viewProj[1][3], _viewProj[2][3]);
+    const float w = glm::dot(depthAxis, centre) + _viewProj[3][3];
+    const bool perspective = depthAxis != glm::vec3(0.f);
+    // Round the eye or behind it: as large as it can be.
+    if (perspective && w <= radius) return std::end(DETAIL_LEVELS)[-1];
+    return SegmentsForScreenRadius(radius * _pixelsPerUnit / w);
 }
 
 void WorldRenderer::AddSprite(const SpriteRenderer& sprite, const glm::mat4& model) {
