@@ -52,6 +52,7 @@ int PlainSpriteMode(SpriteShape shape) {
     return GROUND_DISK;
 }
 
+constexpr int SKY_BANDS = 8;
 constexpr float SHADOW_ALPHA = 0.35f;
 constexpr float SHADOW_LIFT = 0.02f;    // above the feet, clear of the ground's depth
 constexpr float SHADOW_MARGIN = 1.05f;  // a blob a little wider than the body reads better
@@ -88,10 +89,18 @@ size_t WorldRenderer::ShapeKeyHash::operator()(const ShapeKey& k) const {
 
 WorldRenderer::WorldRenderer(const AssetDatabase&, TextureCache& textures)
     : _textures(textures),
-      _sky("world sky", world_shaders::SKY_VERTEX, world_shaders::SKY_FRAGMENT),
+      _skyProgram("world sky", world_shaders::SKY_VERTEX, world_shaders::SKY_FRAGMENT),
       _mesh("world mesh", world_shaders::MESH_VERTEX, world_shaders::MESH_FRAGMENT),
       _flat("world flat", world_shaders::FLAT_VERTEX, world_shaders::FLAT_FRAGMENT) {
-    _skyTriangle = gl::Mesh({-1.f, -1.f, 3.f, -1.f, -1.f, 3.f}, {}, {{0, 2}});
+    // Bands from the bottom of the screen to the top; enough that the curve between their edges
+    // looks smooth.
+    std::vector<float> bands;
+    for (int i = 0; i < SKY_BANDS; ++i) {
+        const float lo = -1.f + 2.f * static_cast<float>(i) / SKY_BANDS;
+        const float hi = -1.f + 2.f * static_cast<float>(i + 1) / SKY_BANDS;
+        bands.insert(bands.end(), {-1.f, lo, 1.f, lo, 1.f, hi, -1.f, lo, 1.f, hi, -1.f, hi});
+    }
+    _sky = gl::Mesh(bands, {}, {{0, 2}});
     // The image's first row is its top, at texture row 0.
     std::vector<float> quad;
     const glm::vec3 corners[4] = {
@@ -445,10 +454,10 @@ void WorldRenderer::DrawSky(const glm::vec3& horizon) {
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    _sky.Use();
-    _sky.Set("uHorizon", horizon);
-    _sky.Set("uZenith", _zenith);
-    Submit(_skyTriangle);
+    _skyProgram.Use();
+    _skyProgram.Set("uHorizon", horizon);
+    _skyProgram.Set("uZenith", _zenith);
+    Submit(_sky);
 }
 
 void WorldRenderer::UseFlat(int mode, float glow, const glm::mat4& model, const glm::vec4& tint) {

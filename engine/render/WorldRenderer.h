@@ -144,9 +144,9 @@ private:
     void Submit(const gl::Mesh& mesh);
 
     TextureCache& _textures;
-    gl::Program _sky, _mesh, _flat;
+    gl::Program _skyProgram, _mesh, _flat;
     MeshUniforms _u{};
-    gl::Mesh _skyTriangle, _unitQuad, _dynamic;
+    gl::Mesh _sky, _unitQuad, _dynamic;
     std::unordered_map<ShapeKey, std::unique_ptr<gl::Mesh>, ShapeKeyHash> _shapes;
 
     // This frame's view and what the scene walk collected.

@@ -25,7 +25,6 @@ namespace {
 using engine::MeshShape;
 
 constexpr int WIDTH = 270, HEIGHT = 585;
-constexpr int SKY_TRIANGLES = 1;
 
 int Triangles(MeshShape shape, const glm::vec3& size, int segments) {
     return static_cast<int>(engine::BuildShape(shape, size, segments).indices.size() / 3);
@@ -40,6 +39,10 @@ protected:
         renderer = std::make_unique<engine::WorldRenderer>(assets, textures);
         // At the origin, looking along +Z with the default lens.
         camera = scene.CreateGameObject("Camera")->AddComponent<engine::Camera>();
+        // What an empty world costs: the sky alone.
+        const engine::WorldStats& empty = Render();
+        ASSERT_EQ(empty.draws, 1);
+        sky = empty.triangles;
     }
     void TearDown() override {
         scene.Quit();
@@ -80,6 +83,7 @@ protected:
     std::unique_ptr<engine::WorldRenderer> renderer;
     engine::Scene scene;
     engine::Camera* camera = nullptr;
+    int sky = 0;  // triangles
 };
 
 // --- Culling ---------------------------------------------------------------------------------
@@ -90,7 +94,9 @@ struct CullCase {
     bool sent;
 };
 
-void PrintTo(const CullCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const CullCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class WorldCulling : public WorldRendererTest, public ::testing::WithParamInterface<CullCase> {};
 
@@ -108,7 +114,7 @@ TEST_P(WorldCulling, SendsOnlyMeshesThatReachIntoTheView) {
     EXPECT_EQ(stats.culled, c.sent ? 0 : 1) << c.what;
     EXPECT_EQ(stats.draws, c.sent ? 2 : 1) << c.what << ": the sky, then the ball";
     if (!c.sent) {
-        EXPECT_EQ(stats.triangles, SKY_TRIANGLES) << c.what;
+        EXPECT_EQ(stats.triangles, sky) << c.what;
     }
 }
 
@@ -157,12 +163,12 @@ TEST_F(WorldRendererTest, ABodysShadowKeepsItsSizeWhenAPartIsOutOfView) {
 TEST_F(WorldRendererTest, AFarBallGetsFewerFacetsThanANearOne) {
     const glm::vec3 size(1.f);
     engine::GameObject* ball = Shape(MeshShape::Sphere, size, {0.f, 0.f, 3.f});
-    const int near = Render().triangles - SKY_TRIANGLES;
+    const int near = Render().triangles - sky;
     // A body-sized ball close to the eye stays smooth.
     EXPECT_GE(near, Triangles(MeshShape::Sphere, size, 24));
 
     ball->transform()->localPosition = {0.f, 0.f, 200.f};
-    const int far = Render().triangles - SKY_TRIANGLES;
+    const int far = Render().triangles - sky;
     EXPECT_EQ(far, Triangles(MeshShape::Sphere, size, engine::DETAIL_LEVELS[0]));
     EXPECT_LT(far * 4, near);
 }
@@ -192,10 +198,10 @@ TEST_F(WorldRendererTest, EachDetailLevelIsBuiltOnceAndKept) {
 
 TEST_F(WorldRendererTest, BoxesAndQuadsHaveOneLevel) {
     engine::GameObject* box = Shape(MeshShape::Box, glm::vec3(1.f), {0.f, 0.f, 3.f});
-    EXPECT_EQ(Render().triangles, SKY_TRIANGLES + 12);
+    EXPECT_EQ(Render().triangles, sky + 12);
     box->transform()->localPosition = {0.f, 0.f, 300.f};
     EXPECT_EQ(Render().built, 0);
-    EXPECT_EQ(renderer->stats().triangles, SKY_TRIANGLES + 12);
+    EXPECT_EQ(renderer->stats().triangles, sky + 12);
 }
 
 }  // namespace
