@@ -72,6 +72,8 @@ public:
 
     void Draw(GLenum mode = GL_TRIANGLES) const;
     bool empty() const { return _count == 0; }
+    // Indices, or vertices without indices: what one Draw submits.
+    GLsizei count() const { return _count; }
 
 private:
     void Setup(const std::vector<Attribute>& layout);

@@ -11,13 +11,10 @@ namespace {
 
 constexpr float PI = 3.14159265358979f;
 
-// Facets around the axis of a round shape. Small parts (eyes, pupils, horns) are many and
-// tiny on screen, and the software rasteriser we run on pays for every vertex, so they get
-// fewer; a body-sized shape stays smooth.
-int Segments(const glm::vec3& size) {
-    const float largest = std::max({size.x, size.y, size.z});
-    return largest >= 1.f ? 28 : largest >= 0.4f ? 20 : 12;
-}
+// Where a silhouette may stray from the true curve, in pixels: a facet's chord falls short of its
+// arc by r (1 - cos(pi / n)). Measured against screenshots at 540x1170, this is where more facets
+// stop showing.
+constexpr float OUTLINE_TOLERANCE = 0.75f;
 
 // Collects vertices and triangles. Triangles are wound from their vertex normals, so every
 // shape below only has to get its normals right; zero-area triangles (at poles and along hard
@@ -104,8 +101,8 @@ void BuildBox(MeshData& out, const glm::vec3& size) {
     }
 }
 
-void BuildSphere(MeshData& out, const glm::vec3& size) {
-    const int rings = Segments(size) / 2;  // pole to pole
+void BuildSphere(MeshData& out, const glm::vec3& size, int segments) {
+    const int rings = segments / 2;  // pole to pole
     std::vector<Ring> profile;
     for (int i = 0; i <= rings; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(rings);
@@ -113,14 +110,14 @@ void BuildSphere(MeshData& out, const glm::vec3& size) {
         const glm::vec2 n(std::sin(theta), -std::cos(theta));
         profile.push_back({0.5f * n.x, 0.5f * n.y, n, t});
     }
-    Revolve(out, profile, size, Segments(size));
+    Revolve(out, profile, size, segments);
 }
 
-void BuildCapsule(MeshData& out, const glm::vec3& size) {
+void BuildCapsule(MeshData& out, const glm::vec3& size, int segments) {
     const float r = size.x * 0.5f;
     const float capHeight = std::min(r, size.y * 0.5f);  // a short capsule gets flattened caps
     const float straight = size.y * 0.5f - capHeight;
-    const int capRings = Segments(size) / 4;  // per hemisphere
+    const int capRings = segments / 4;  // per hemisphere
     std::vector<Ring> profile;
     for (int cap = 0; cap < 2; ++cap) {
         const float centre = cap == 0 ? -straight : straight;
@@ -134,18 +131,18 @@ void BuildCapsule(MeshData& out, const glm::vec3& size) {
                 {r * s, y, glm::normalize(glm::vec2(s / r, c / capHeight)), 0.5f + y / size.y});
         }
     }
-    Revolve(out, profile, glm::vec3(1.f), Segments(size));
+    Revolve(out, profile, glm::vec3(1.f), segments);
 }
 
-void BuildCylinder(MeshData& out, const glm::vec3& size) {
+void BuildCylinder(MeshData& out, const glm::vec3& size, int segments) {
     const std::vector<Ring> profile = {
         {0.f, -0.5f, {0, -1}, 0.f}, {0.5f, -0.5f, {0, -1}, 0.f}, {0.5f, -0.5f, {1, 0}, 0.f},
         {0.5f, 0.5f, {1, 0}, 1.f},  {0.5f, 0.5f, {0, 1}, 1.f},   {0.f, 0.5f, {0, 1}, 1.f},
     };
-    Revolve(out, profile, {size.x, size.y, size.x}, Segments(size));
+    Revolve(out, profile, {size.x, size.y, size.x}, segments);
 }
 
-void BuildCone(MeshData& out, const glm::vec3& size) {
+void BuildCone(MeshData& out, const glm::vec3& size, int segments) {
     // The slope's normal on the unit cone; Revolve bends it with the stretch.
     const glm::vec2 slope = glm::normalize(glm::vec2(1.f, 0.5f));
     const std::vector<Ring> profile = {
@@ -154,7 +151,7 @@ void BuildCone(MeshData& out, const glm::vec3& size) {
         {0.5f, -0.5f, slope, 0.f},
         {0.f, 0.5f, slope, 1.f},
     };
-    Revolve(out, profile, {size.x, size.y, size.x}, Segments(size));
+    Revolve(out, profile, {size.x, size.y, size.x}, segments);
 }
 
 void BuildQuad(MeshData& out, const glm::vec3& size) {
@@ -169,9 +166,9 @@ void BuildQuad(MeshData& out, const glm::vec3& size) {
     b.Triangle(a, d, e);
 }
 
-void BuildDisk(MeshData& out, const glm::vec3& size) {
+void BuildDisk(MeshData& out, const glm::vec3& size, int segments) {
     const std::vector<Ring> profile = {{0.f, 0.f, {0, 1}, 0.5f}, {0.5f, 0.f, {0, 1}, 1.f}};
-    Revolve(out, profile, {size.x, 1.f, size.x}, Segments({size.x, 0.f, 0.f}));
+    Revolve(out, profile, {size.x, 1.f, size.x}, segments);
 }
 
 }  // namespace
@@ -198,30 +195,85 @@ bool IsDrawableSize(MeshShape shape, const glm::vec3& size) {
     return ok(size.x) && ok(size.y) && ok(size.z);
 }
 
-MeshData BuildShape(MeshShape shape, const glm::vec3& size) {
+bool IsRoundShape(MeshShape shape) {
+    return shape != MeshShape::Box && shape != MeshShape::Quad;
+}
+
+int SegmentsForScreenRadius(float pixels) {
+    for (int n : DETAIL_LEVELS)
+        if (pixels * (1.f - std::cos(PI / static_cast<float>(n))) <= OUTLINE_TOLERANCE) return n;
+    return std::end(DETAIL_LEVELS)[-1];
+}
+
+int DefaultSegments(const glm::vec3& size) {
+    // By size alone: small parts (eyes, pupils, horns) are many and small on screen.
+    const float largest = std::max({size.x, size.y, size.z});
+    return largest >= 1.f ? 28 : largest >= 0.4f ? 20 : 12;
+}
+
+float BoundingRadius(MeshShape shape, const glm::vec3& size) {
+    switch (shape) {
+        case MeshShape::Box:
+            return 0.5f * glm::length(size);
+        case MeshShape::Sphere:
+            return 0.5f * std::max({size.x, size.y, size.z});
+        case MeshShape::Capsule:
+            return 0.5f * std::max(size.x, size.y);
+        case MeshShape::Cylinder:
+        case MeshShape::Cone:
+            return 0.5f * glm::length(glm::vec2(size.x, size.y));
+        case MeshShape::Quad:
+            return 0.5f * glm::length(glm::vec2(size.x, size.y));
+        case MeshShape::Disk:
+            return 0.5f * size.x;
+    }
+    return 0.5f * glm::length(size);
+}
+
+float RoundRadius(MeshShape shape, const glm::vec3& size) {
+    switch (shape) {
+        case MeshShape::Box:
+        case MeshShape::Quad:
+            return 0.f;
+        case MeshShape::Sphere:
+            // Its rings follow the height as its facets follow the girth.
+            return 0.5f * std::max({size.x, size.y, size.z});
+        case MeshShape::Capsule:
+        case MeshShape::Cylinder:
+        case MeshShape::Cone:
+        case MeshShape::Disk:
+            break;
+    }
+    return 0.5f * size.x;
+}
+
+MeshData BuildShape(MeshShape shape, const glm::vec3& size, int segments) {
     MeshData out;
     if (!IsDrawableSize(shape, size)) return out;
+    // A disk's height and depth are not used, whatever they hold.
+    const glm::vec3 used = shape == MeshShape::Disk ? glm::vec3(size.x, 0.f, 0.f) : size;
+    segments = segments <= 0 ? DefaultSegments(used) : std::max(segments, DETAIL_LEVELS[0]);
     switch (shape) {
         case MeshShape::Box:
             BuildBox(out, size);
             break;
         case MeshShape::Sphere:
-            BuildSphere(out, size);
+            BuildSphere(out, size, segments);
             break;
         case MeshShape::Capsule:
-            BuildCapsule(out, size);
+            BuildCapsule(out, size, segments);
             break;
         case MeshShape::Cylinder:
-            BuildCylinder(out, size);
+            BuildCylinder(out, size, segments);
             break;
         case MeshShape::Cone:
-            BuildCone(out, size);
+            BuildCone(out, size, segments);
             break;
         case MeshShape::Quad:
             BuildQuad(out, size);
             break;
         case MeshShape::Disk:
-            BuildDisk(out, size);
+            BuildDisk(out, size, segments);
             break;
     }
     return out;

@@ -52,6 +52,7 @@ int PlainSpriteMode(SpriteShape shape) {
     return GROUND_DISK;
 }
 
+constexpr int SKY_BANDS = 8;
 constexpr float SHADOW_ALPHA = 0.35f;
 constexpr float SHADOW_LIFT = 0.02f;    // above the feet, clear of the ground's depth
 constexpr float SHADOW_MARGIN = 1.05f;  // a blob a little wider than the body reads better
@@ -80,7 +81,7 @@ void PushQuad(std::vector<float>& out, const glm::vec3 (&p)[4], const glm::vec2 
 }  // namespace
 
 size_t WorldRenderer::ShapeKeyHash::operator()(const ShapeKey& k) const {
-    size_t h = static_cast<size_t>(k.shape);
+    size_t h = static_cast<size_t>(k.shape) * 64u + static_cast<size_t>(k.segments);
     for (float f : {k.size.x, k.size.y, k.size.z})
         h = h * 1000003u ^ std::hash<uint32_t>{}(std::bit_cast<uint32_t>(f));
     return h;
@@ -88,10 +89,18 @@ size_t WorldRenderer::ShapeKeyHash::operator()(const ShapeKey& k) const {
 
 WorldRenderer::WorldRenderer(const AssetDatabase&, TextureCache& textures)
     : _textures(textures),
-      _sky("world sky", world_shaders::SKY_VERTEX, world_shaders::SKY_FRAGMENT),
+      _skyProgram("world sky", world_shaders::SKY_VERTEX, world_shaders::SKY_FRAGMENT),
       _mesh("world mesh", world_shaders::MESH_VERTEX, world_shaders::MESH_FRAGMENT),
       _flat("world flat", world_shaders::FLAT_VERTEX, world_shaders::FLAT_FRAGMENT) {
-    _skyTriangle = gl::Mesh({-1.f, -1.f, 3.f, -1.f, -1.f, 3.f}, {}, {{0, 2}});
+    // Bands from the bottom of the screen to the top; enough that the curve between their edges
+    // looks smooth.
+    std::vector<float> bands;
+    for (int i = 0; i < SKY_BANDS; ++i) {
+        const float lo = -1.f + 2.f * static_cast<float>(i) / SKY_BANDS;
+        const float hi = -1.f + 2.f * static_cast<float>(i + 1) / SKY_BANDS;
+        bands.insert(bands.end(), {-1.f, lo, 1.f, lo, 1.f, hi, -1.f, lo, 1.f, hi, -1.f, hi});
+    }
+    _sky = gl::Mesh(bands, {}, {{0, 2}});
     // The image's first row is its top, at texture row 0.
     std::vector<float> quad;
     const glm::vec3 corners[4] = {
@@ -116,13 +125,14 @@ WorldRenderer::WorldRenderer(const AssetDatabase&, TextureCache& textures)
 
 WorldRenderer::~WorldRenderer() = default;
 
-const gl::Mesh* WorldRenderer::ShapeMesh(MeshShape shape, const glm::vec3& size) {
-    const ShapeKey key{shape, size};
+const gl::Mesh* WorldRenderer::ShapeMesh(MeshShape shape, const glm::vec3& size, int segments) {
+    const ShapeKey key{shape, size, segments};
     auto it = _shapes.find(key);
     if (it != _shapes.end()) return it->second.get();
     // A size that cannot be drawn is remembered as nothing, so it is not rebuilt every frame.
     std::unique_ptr<gl::Mesh> mesh;
-    const MeshData data = BuildShape(shape, size);
+    ++_stats.built;
+    const MeshData data = BuildShape(shape, size, segments);
     if (!data.indices.empty())
         mesh = std::make_unique<gl::Mesh>(data.vertices, data.indices, MESH_LAYOUT);
     return _shapes.emplace(key, std::move(mesh)).first->second.get();
@@ -141,7 +151,7 @@ void WorldRenderer::Render(Scene& scene, const Camera& camera, glm::ivec2 viewpo
     _drawing = true;
     _figure = false;
     _time = scene.time().time;
-    BeginPass(view, horizon, env);
+    BeginPass(view, viewport, horizon, env);
     const glm::mat4 identity(1.f);
     for (GameObject* root : scene.roots()) Visit(*root, identity, identity, -1);
 
@@ -162,7 +172,7 @@ bool WorldRenderer::RenderFigure(GameObject& root, const WorldView& view, glm::i
     if (viewport.x <= 0 || viewport.y <= 0) return true;
     _drawing = true;
     _figure = true;
-    BeginPass(view, FIGURE_HORIZON, nullptr);
+    BeginPass(view, viewport, FIGURE_HORIZON, nullptr);
     // Far enough that no figure is ever fogged.
     _lights.fogRange = glm::vec2(1e6f, 2e6f);
     _mesh.Use();
@@ -180,10 +190,25 @@ bool WorldRenderer::RenderFigure(GameObject& root, const WorldView& view, glm::i
     return true;
 }
 
-void WorldRenderer::BeginPass(const WorldView& v, const glm::vec3& horizon,
+void WorldRenderer::BeginPass(const WorldView& v, glm::ivec2 viewport, const glm::vec3& horizon,
                               const Environment* env) {
     const glm::mat4& view = v.view;
     _viewProj = v.projection * view;
+    // The clip volume's sides, -w <= x, y, z <= w, as planes in the world.
+    const glm::mat4& m = _viewProj;
+    const glm::vec4 row[4] = {{m[0][0], m[1][0], m[2][0], m[3][0]},
+                              {m[0][1], m[1][1], m[2][1], m[3][1]},
+                              {m[0][2], m[1][2], m[2][2], m[3][2]},
+                              {m[0][3], m[1][3], m[2][3], m[3][3]}};
+    for (int i = 0; i < 3; ++i) {
+        _frustum[2 * i] = row[3] + row[i];
+        _frustum[2 * i + 1] = row[3] - row[i];
+    }
+    for (glm::vec4& p : _frustum) {
+        const float length = glm::length(glm::vec3(p));
+        p = length > 0.f ? p / length : glm::vec4(0.f, 0.f, 0.f, 1.f);  // no plane: keeps all
+    }
+    _pixelsPerUnit = std::abs(v.projection[1][1]) * 0.5f * static_cast<float>(viewport.y);
     _cameraRight = {view[0][0], view[1][0], view[2][0]};
     _cameraUp = {view[0][1], view[1][1], view[2][1]};
     // Our world is left-handed (+Z forward, +X right) and GL's eye space is not: the view
@@ -214,6 +239,7 @@ void WorldRenderer::BeginPass(const WorldView& v, const glm::vec3& horizon,
     l.fogColor = horizon;
     l.fogRange = env ? glm::vec2(env->fogStart, env->fogEnd) : FOG_RANGE;
 
+    _stats = {};
     _blended.clear();
     _shadows.clear();
     _particleSystems.clear();
@@ -264,7 +290,8 @@ void WorldRenderer::Visit(GameObject& object, const glm::mat4& parentWorld,
     // A lone figure stands in its rest pose: only a live scene's animators and parts move.
     if (!_figure)
         for (const auto& c : components)
-            if (const auto* part = dynamic_cast<const PartMotion*>(c.get()); part && part->enabled())
+            if (const auto* part = dynamic_cast<const PartMotion*>(c.get());
+                part && part->enabled())
                 local = local * part->Matrix(_bodyState, _bodyTime, _time);
     const glm::mat4 world = parentWorld * local;
     glm::mat4 pose = parentPose;
@@ -326,13 +353,10 @@ void WorldRenderer::Visit(GameObject& object, const glm::mat4& parentWorld,
 
 void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, const glm::mat4& world,
                              int shadow) {
-    if (r.materials.empty()) return;
-    const gl::Mesh* mesh = ShapeMesh(r.mesh, r.size);
-    if (!mesh) return;
+    if (r.materials.empty() || !IsDrawableSize(r.mesh, r.size)) return;
     const glm::mat3 linear(model);
     const float det = glm::determinant(linear);
     if (std::abs(det) < 1e-12f) return;  // scaled down to nothing
-    const glm::mat4 normal(glm::transpose(glm::inverse(linear)));
     const bool flat = IsFlatShape(r.mesh);
     const bool mirrored = det < 0.f;
 
@@ -346,6 +370,21 @@ void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, cons
         const glm::vec2 off(world[3].x - s.rest.x, world[3].z - s.rest.z);
         s.radius = std::max(s.radius, glm::length(off) + extent);
     }
+
+    // No axis of the matrix stretches the shape further than its longest one.
+    const float stretch =
+        std::sqrt(std::max({glm::dot(linear[0], linear[0]), glm::dot(linear[1], linear[1]),
+                            glm::dot(linear[2], linear[2])}));
+    const glm::vec3 centre(model[3]);
+    if (!InView(centre, BoundingRadius(r.mesh, r.size) * stretch)) {
+        ++_stats.culled;
+        return;
+    }
+    const int segments =
+        IsRoundShape(r.mesh) ? DetailFor(centre, RoundRadius(r.mesh, r.size) * stretch) : 0;
+    const gl::Mesh* mesh = ShapeMesh(r.mesh, r.size, segments);
+    if (!mesh) return;
+    const glm::mat4 normal(glm::transpose(glm::inverse(linear)));
 
     bool stateSet = false;
     for (const Material& m : r.materials) {
@@ -364,10 +403,27 @@ void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, cons
             stateSet = true;
         }
         SetMeshMaterial(model, normal, color, m.lit, texture);
-        mesh->Draw();
+        Submit(*mesh);
+        ++_stats.meshes;
     }
     if (stateSet && flat) glEnable(GL_CULL_FACE);
     if (stateSet && mirrored) SetFrontFace(false);
+}
+
+bool WorldRenderer::InView(const glm::vec3& centre, float radius) const {
+    for (const glm::vec4& p : _frustum)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+}
+
+int WorldRenderer::DetailFor(const glm::vec3& centre, float radius) const {
+    // Clip w is the distance in front of the eye under a perspective lens, and 1 under a flat one.
+    const glm::vec3 depthAxis(_viewProj[0][3], _viewProj[1][3], _viewProj[2][3]);
+    const float w = glm::dot(depthAxis, centre) + _viewProj[3][3];
+    const bool perspective = depthAxis != glm::vec3(0.f);
+    // Round the eye or behind it: as large as it can be.
+    if (perspective && w <= radius) return std::end(DETAIL_LEVELS)[-1];
+    return SegmentsForScreenRadius(radius * _pixelsPerUnit / w);
 }
 
 void WorldRenderer::AddSprite(const SpriteRenderer& sprite, const glm::mat4& model) {
@@ -398,10 +454,10 @@ void WorldRenderer::DrawSky(const glm::vec3& horizon) {
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    _sky.Use();
-    _sky.Set("uHorizon", horizon);
-    _sky.Set("uZenith", _zenith);
-    _skyTriangle.Draw();
+    _skyProgram.Use();
+    _skyProgram.Set("uHorizon", horizon);
+    _skyProgram.Set("uZenith", _zenith);
+    Submit(_sky);
 }
 
 void WorldRenderer::UseFlat(int mode, float glow, const glm::mat4& model, const glm::vec4& tint) {
@@ -409,6 +465,13 @@ void WorldRenderer::UseFlat(int mode, float glow, const glm::mat4& model, const 
     _flat.Set("uGlow", glow);
     _flat.Set("uModel", model);
     _flat.Set("uTint", tint);
+}
+
+void WorldRenderer::Submit(const gl::Mesh& mesh) {
+    if (mesh.empty()) return;
+    mesh.Draw();
+    ++_stats.draws;
+    _stats.triangles += mesh.count() / 3;
 }
 
 void WorldRenderer::DrawShadows() {
@@ -426,7 +489,7 @@ void WorldRenderer::DrawShadows() {
             glm::translate(glm::mat4(1.f), s.position + glm::vec3(0, SHADOW_LIFT, 0)) * flatDown *
             glm::scale(glm::mat4(1.f), glm::vec3(diameter, diameter, 1.f));
         UseFlat(BLOB_SHADOW, 0.f, model, {0.f, 0.f, 0.f, SHADOW_ALPHA});
-        _unitQuad.Draw();
+        Submit(_unitQuad);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -449,7 +512,8 @@ void WorldRenderer::DrawBlended() {
                 current = &_mesh;
             }
             SetMeshMaterial(b.model, b.normal, b.color, b.lit, b.texture);
-            b.mesh->Draw();
+            Submit(*b.mesh);
+            ++_stats.meshes;
         } else {
             if (current != &_flat) {
                 _flat.Use();
@@ -458,7 +522,7 @@ void WorldRenderer::DrawBlended() {
             }
             if (b.texture) b.texture->Bind(0);
             UseFlat(b.flatMode, 0.f, b.model, b.color);
-            _unitQuad.Draw();
+            Submit(_unitQuad);
         }
     }
 }
@@ -487,7 +551,7 @@ void WorldRenderer::DrawParticles() {
     _flat.Use();
     UseFlat(PARTICLE, PARTICLE_GLOW, glm::mat4(1.f), glm::vec4(1.f));
     _dynamic.Upload(_scratch.data(), _scratch.size());
-    _dynamic.Draw();
+    Submit(_dynamic);
 }
 
 void WorldRenderer::DrawBeams() {
@@ -513,7 +577,7 @@ void WorldRenderer::DrawBeams() {
     _flat.Use();
     UseFlat(BEAM, 1.f, glm::mat4(1.f), glm::vec4(1.f));
     _dynamic.Upload(_scratch.data(), _scratch.size());
-    _dynamic.Draw();
+    Submit(_dynamic);
 }
 
 }  // namespace engine

@@ -1,8 +1,13 @@
 // WorldRenderer: draws the 3D scene as the main camera sees it: the sky, the meshes and sprites,
 // blob shadows, particles and the laser, with one directional light and ambient light.
 //
-// It owns the GL programs, one vertex array per shape and size met so far (shapes are built on
-// first use, see ProceduralMeshes), and the per-frame lists it refills without reallocating.
+// It owns the GL programs, one vertex array per shape, size and detail met so far (shapes are
+// built on first use, see ProceduralMeshes), and the per-frame lists it refills without
+// reallocating.
+//
+// What the eye cannot see is not sent: a mesh whose bounding sphere lies wholly outside the view
+// is skipped (after it has counted towards its body's ground shadow, so the blob keeps its size
+// while a part is off screen), and a round shape gets the detail level its size on screen needs.
 // Animator states show as whole-body poses (AnimationPose) applied to the animated subtree while
 // drawing; no transform is ever written. Materials are read every frame, so tints and fades need
 // no notification.
@@ -47,6 +52,16 @@ struct WorldView {
     glm::vec3 forward{0.f, 0.f, 1.f};  // unit length
 };
 
+// What one pass (Render or RenderFigure) handed to the GPU: for tuning, and for tests of what a
+// frame costs.
+struct WorldStats {
+    int draws = 0;      // draw calls of every kind (sky, meshes, shadows, sprites, effects)
+    int triangles = 0;  // triangles in those calls
+    int meshes = 0;     // of the draws: MeshRenderer materials, opaque or blended
+    int culled = 0;     // MeshRenderers left out because they lie outside the view
+    int built = 0;      // shape meshes built (first use of a shape, size and detail)
+};
+
 class WorldRenderer {
 public:
     // Compiles the shaders; throws std::runtime_error with the driver's log when one fails.
@@ -58,11 +73,14 @@ public:
     // `viewport` pixels (which needs a depth buffer), lit by the light of an open sky. False,
     // drawing nothing, while Render is drawing: the lists the walk fills are in use.
     [[nodiscard]] bool RenderFigure(GameObject& root, const WorldView& view, glm::ivec2 viewport);
+    // The last pass's counts; a pass starts them from zero.
+    const WorldStats& stats() const { return _stats; }
 
 private:
     struct ShapeKey {
         MeshShape shape;
         glm::vec3 size;
+        int segments;  // round shapes' detail; 0 for the others
         friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
     };
     struct ShapeKeyHash {
@@ -98,9 +116,14 @@ private:
             skyAmbient, groundAmbient, eye, fogColor, fogRange;
     };
 
-    const gl::Mesh* ShapeMesh(MeshShape shape, const glm::vec3& size);
+    const gl::Mesh* ShapeMesh(MeshShape shape, const glm::vec3& size, int segments);
     // Sets this pass's view, light and GL state; EndPass leaves the state the interface expects.
-    void BeginPass(const WorldView& view, const glm::vec3& horizon, const Environment* env);
+    void BeginPass(const WorldView& view, glm::ivec2 viewport, const glm::vec3& horizon,
+                   const Environment* env);
+    // Whether a sphere of `radius` about `centre` (world) reaches into the view.
+    bool InView(const glm::vec3& centre, float radius) const;
+    // The facets for a round shape whose round part has `radius` (world) about `centre`.
+    int DetailFor(const glm::vec3& centre, float radius) const;
     void EndPass();
     void Visit(GameObject& object, const glm::mat4& parentWorld, const glm::mat4& pose, int shadow);
     // `model` is where it is drawn, `world` where it stands without the poses.
@@ -117,20 +140,25 @@ private:
     void DrawParticles();
     void DrawBeams();
     void UseFlat(int mode, float glow, const glm::mat4& model, const glm::vec4& tint);
+    // Every draw goes through here, so the counts cannot miss one.
+    void Submit(const gl::Mesh& mesh);
 
     TextureCache& _textures;
-    gl::Program _sky, _mesh, _flat;
+    gl::Program _skyProgram, _mesh, _flat;
     MeshUniforms _u{};
-    gl::Mesh _skyTriangle, _unitQuad, _dynamic;
+    gl::Mesh _sky, _unitQuad, _dynamic;
     std::unordered_map<ShapeKey, std::unique_ptr<gl::Mesh>, ShapeKeyHash> _shapes;
 
     // This frame's view and what the scene walk collected.
     glm::mat4 _viewProj{1.f};
+    glm::vec4 _frustum[6]{};     // inward planes (normal, offset), normals of unit length
+    float _pixelsPerUnit = 1.f;  // on screen, for one world unit at clip w = 1
     glm::vec3 _cameraRight{1, 0, 0}, _cameraUp{0, 1, 0};
     bool _viewMirrors = false;
     bool _drawing = false;  // inside Render
     bool _figure = false;   // this pass draws a lone figure: meshes only, no poses
     Lights _lights{};
+    WorldStats _stats{};
     glm::vec3 _zenith{0.f};  // the sky's top colour this frame
     double _time = 0.0;      // game seconds, for the parts' motions
     // The state of the animated body being walked, and its clip time.

@@ -5,24 +5,26 @@
 
 namespace engine::world_shaders {
 
+// The sky comes as horizontal bands whose corners carry the gradient's colour: the curve is
+// worked out per vertex, and each of the many pixels only takes the interpolated colour.
 inline constexpr const char* SKY_VERTEX = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
-out float vHeight;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+out vec3 vColor;
 void main() {
-    vHeight = aPos.y * 0.5 + 0.5;
+    // Most of the change near the top: the lower screen is mostly ground anyway.
+    float t = pow(clamp(aPos.y * 0.5 + 0.5, 0.0, 1.0), 1.6);
+    vColor = mix(uHorizon, uZenith, t);
     gl_Position = vec4(aPos, 1.0, 1.0);  // on the far plane, behind everything
 }
 )";
 
 inline constexpr const char* SKY_FRAGMENT = R"(#version 330 core
-in float vHeight;
-uniform vec3 uHorizon;
-uniform vec3 uZenith;
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-    // Most of the change near the top: the lower screen is mostly ground anyway.
-    float t = pow(clamp(vHeight, 0.0, 1.0), 1.6);
-    fragColor = vec4(mix(uHorizon, uZenith, t), 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 

@@ -3,6 +3,7 @@
 // and sizes that cannot be drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -178,5 +179,123 @@ INSTANTIATE_TEST_SUITE_P(UsedAndUnusedExtents, ShapeSizes,
                                            SizeCase{MeshShape::Quad, {1, 0, 1}, false},
                                            SizeCase{MeshShape::Disk, {1, 0, 0}, true},
                                            SizeCase{MeshShape::Disk, {0, 1, 1}, false}));
+
+// --- Detail levels and bounds ----------------------------------------------------------------
+
+struct RoundCase {
+    MeshShape shape;
+    glm::vec3 size;
+};
+
+class RoundShapes : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundShapes, EveryDetailLevelKeepsTheShapeAndAddsFacets) {
+    const RoundCase& c = GetParam();
+    ASSERT_TRUE(IsRoundShape(c.shape));
+    const float full = std::abs(SignedVolume(BuildShape(c.shape, c.size, 64)));
+    size_t previous = 0;
+    for (int segments : DETAIL_LEVELS) {
+        const MeshData mesh = BuildShape(c.shape, c.size, segments);
+        EXPECT_GT(mesh.indices.size(), previous) << Name(c.shape) << " at " << segments;
+        previous = mesh.indices.size();
+        const Bounds b = BoundsOf(mesh);
+        EXPECT_NEAR(b.max.y - b.min.y, IsFlatShape(c.shape) ? 0.f : c.size.y, 1e-4f)
+            << Name(c.shape) << " at " << segments;
+        if (!IsFlatShape(c.shape)) {
+            // Even the coarsest keeps most of the volume, facing outwards.
+            EXPECT_GT(SignedVolume(mesh), full * 0.7f) << Name(c.shape) << " at " << segments;
+        }
+    }
+}
+
+TEST_P(RoundShapes, TheRoundRadiusIsWhatTheFacetsGoRound) {
+    const RoundCase& c = GetParam();
+    const MeshData mesh = BuildShape(c.shape, c.size, 32);
+    float widest = 0.f;
+    for (size_t i = 0; i < mesh.vertexCount(); ++i) {
+        const glm::vec3 p = mesh.Position(i);
+        widest = std::max(widest, std::hypot(p.x, p.z));
+    }
+    if (c.shape == MeshShape::Sphere) widest = std::max(widest, c.size.y * 0.5f);
+    EXPECT_NEAR(RoundRadius(c.shape, c.size), widest, 1e-4f) << Name(c.shape);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRoundShape, RoundShapes,
+                         ::testing::Values(RoundCase{MeshShape::Sphere, {1, 2, 1}},
+                                           RoundCase{MeshShape::Capsule, {0.8f, 2, 0.8f}},
+                                           RoundCase{MeshShape::Capsule, {2, 1, 2}},
+                                           RoundCase{MeshShape::Cylinder, {1, 2, 1}},
+                                           RoundCase{MeshShape::Cone, {2, 3, 2}},
+                                           RoundCase{MeshShape::Disk, {3, 0, 0}}));
+
+TEST(ProceduralMeshes, BoxesAndQuadsAreNotRound) {
+    EXPECT_FALSE(IsRoundShape(MeshShape::Box));
+    EXPECT_FALSE(IsRoundShape(MeshShape::Quad));
+    EXPECT_EQ(RoundRadius(MeshShape::Box, {1, 1, 1}), 0.f);
+}
+
+class BoundingSpheres : public ::testing::TestWithParam<ExtentCase> {};
+
+TEST_P(BoundingSpheres, HoldTheWholeShapeAndTouchIt) {
+    const ExtentCase& c = GetParam();
+    const float radius = BoundingRadius(c.shape, c.size);
+    float farthest = 0.f;
+    for (int segments : DETAIL_LEVELS) {
+        const MeshData mesh = BuildShape(c.shape, c.size, segments);
+        for (size_t i = 0; i < mesh.vertexCount(); ++i)
+            farthest = std::max(farthest, glm::length(mesh.Position(i)));
+    }
+    EXPECT_LE(farthest, radius + 1e-4f) << Name(c.shape);
+    EXPECT_GE(farthest, radius * 0.99f) << Name(c.shape) << ": no looser than it needs";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShape, BoundingSpheres,
+                         ::testing::Values(ExtentCase{MeshShape::Box, {2, 3, 4}, {}},
+                                           ExtentCase{MeshShape::Sphere, {1, 2, 3}, {}},
+                                           ExtentCase{MeshShape::Capsule, {0.8f, 2, 5}, {}},
+                                           ExtentCase{MeshShape::Capsule, {2, 1, 2}, {}},
+                                           ExtentCase{MeshShape::Cylinder, {1, 2, 9}, {}},
+                                           ExtentCase{MeshShape::Cone, {2, 3, 1}, {}},
+                                           ExtentCase{MeshShape::Quad, {2, 1, 0}, {}},
+                                           ExtentCase{MeshShape::Disk, {3, 0, 0}, {}}));
+
+// How far a circle of `pixels` radius drawn with `segments` chords strays inside the true one.
+float OutlineError(float pixels, int segments) {
+    return pixels * (1.f - std::cos(PI / static_cast<float>(segments)));
+}
+
+TEST(ProceduralMeshes, ScreenSizeChoosesTheFewestFacetsThatLookRound) {
+    EXPECT_EQ(SegmentsForScreenRadius(0.f), DETAIL_LEVELS[0]);
+    EXPECT_EQ(SegmentsForScreenRadius(2.f), DETAIL_LEVELS[0]) << "an eye seen from afar";
+    EXPECT_EQ(SegmentsForScreenRadius(1e5f), std::end(DETAIL_LEVELS)[-1]);
+    int previous = 0;
+    for (float pixels = 0.f; pixels < 400.f; pixels += 0.5f) {
+        const int n = SegmentsForScreenRadius(pixels);
+        ASSERT_GE(n, previous) << pixels << " px";
+        previous = n;
+        if (n != std::end(DETAIL_LEVELS)[-1]) {
+            ASSERT_LE(OutlineError(pixels, n), 1.f) << pixels << " px";
+        }
+        if (n != DETAIL_LEVELS[0]) {
+            // The next level down would have shown.
+            const int coarser =
+                *(std::find(std::begin(DETAIL_LEVELS), std::end(DETAIL_LEVELS), n) - 1);
+            ASSERT_GT(OutlineError(pixels, coarser), 0.5f) << pixels << " px";
+        }
+    }
+    EXPECT_GT(previous, DETAIL_LEVELS[0]);
+}
+
+TEST(ProceduralMeshes, WithoutADetailLevelTheSizeDecides) {
+    EXPECT_EQ(BuildShape(MeshShape::Sphere, {2, 2, 2}).indices,
+              BuildShape(MeshShape::Sphere, {2, 2, 2}, DefaultSegments({2, 2, 2})).indices);
+    EXPECT_GT(DefaultSegments({2, 2, 2}), DefaultSegments({0.1f, 0.1f, 0.1f}));
+    // A disk's unused extents do not make it finer.
+    EXPECT_EQ(BuildShape(MeshShape::Disk, {0.1f, 5, 5}).indices.size(),
+              BuildShape(MeshShape::Disk, {0.1f, 0, 0}).indices.size());
+    // Fewer facets than the coarsest level are not built.
+    EXPECT_EQ(BuildShape(MeshShape::Cylinder, {1, 1, 1}, 3).indices,
+              BuildShape(MeshShape::Cylinder, {1, 1, 1}, DETAIL_LEVELS[0]).indices);
+}
 
 }  // namespace

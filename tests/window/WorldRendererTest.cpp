@@ -1,0 +1,207 @@
+// What the world renderer sends to the GPU for small scenes built in code, in a real window: meshes
+// the eye cannot see are left out (yet still size their body's ground shadow), round shapes far
+// away get fewer facets than near ones, and each detail level is built once and kept.
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <ostream>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/Scene.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/platform/Services.h"
+#include "engine/render/ProceduralMeshes.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/Window.h"
+#include "engine/render/WorldRenderer.h"
+
+namespace {
+
+using engine::MeshShape;
+
+constexpr int WIDTH = 270, HEIGHT = 585;
+
+int Triangles(MeshShape shape, const glm::vec3& size, int segments) {
+    return static_cast<int>(engine::BuildShape(shape, size, segments).indices.size() / 3);
+}
+
+class WorldRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<engine::Window>("world", WIDTH, HEIGHT);
+        viewport = window->drawableSize();
+        engine::Services::SetScreenSize(viewport.x, viewport.y);
+        renderer = std::make_unique<engine::WorldRenderer>(assets, textures);
+        // At the origin, looking along +Z with the default lens.
+        camera = scene.CreateGameObject("Camera")->AddComponent<engine::Camera>();
+        // What an empty world costs: the sky alone.
+        const engine::WorldStats& empty = Render();
+        ASSERT_EQ(empty.draws, 1);
+        sky = empty.triangles;
+    }
+    void TearDown() override {
+        scene.Quit();
+        renderer.reset();
+        window.reset();
+    }
+    engine::GameObject* Shape(MeshShape shape, const glm::vec3& size, const glm::vec3& at,
+                              engine::GameObject* parent = nullptr) {
+        engine::GameObject* o = scene.CreateGameObject("shape");
+        if (parent) o->transform()->SetParent(parent->transform(), false);
+        o->transform()->localPosition = at;
+        auto* r = o->AddComponent<engine::MeshRenderer>();
+        r->mesh = shape;
+        r->size = size;
+        return o;
+    }
+    const engine::WorldStats& Render() {
+        glViewport(0, 0, viewport.x, viewport.y);
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderer->Render(scene, *camera, viewport);
+        return renderer->stats();
+    }
+    // The framebuffer's pixel at a point of the world (which must be in view).
+    glm::ivec3 PixelAt(const glm::vec3& world) const {
+        const glm::vec3 screen = camera->WorldToScreenPoint(world);
+        unsigned char rgb[3] = {};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(static_cast<int>(screen.x), static_cast<int>(screen.y), 1, 1, GL_RGB,
+                     GL_UNSIGNED_BYTE, rgb);
+        return {rgb[0], rgb[1], rgb[2]};
+    }
+
+    std::unique_ptr<engine::Window> window;
+    glm::ivec2 viewport{0};
+    engine::AssetDatabase assets{CUBETAMER_ASSETS};
+    engine::TextureCache textures{assets};
+    std::unique_ptr<engine::WorldRenderer> renderer;
+    engine::Scene scene;
+    engine::Camera* camera = nullptr;
+    int sky = 0;  // triangles
+};
+
+// --- Culling ---------------------------------------------------------------------------------
+
+struct CullCase {
+    const char* what;
+    glm::vec3 at;  // a ball of radius 0.5
+    bool sent;
+};
+
+void PrintTo(const CullCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class WorldCulling : public WorldRendererTest, public ::testing::WithParamInterface<CullCase> {};
+
+// Where the view's right side is, 10 units in front of the eye.
+float RightEdgeAt10() {
+    const float aspect = static_cast<float>(WIDTH) / static_cast<float>(HEIGHT);
+    return 10.f * aspect * std::tan(glm::radians(30.f));
+}
+
+TEST_P(WorldCulling, SendsOnlyMeshesThatReachIntoTheView) {
+    const CullCase& c = GetParam();
+    Shape(MeshShape::Sphere, glm::vec3(1.f), c.at);
+    const engine::WorldStats& stats = Render();
+    EXPECT_EQ(stats.meshes, c.sent ? 1 : 0) << c.what;
+    EXPECT_EQ(stats.culled, c.sent ? 0 : 1) << c.what;
+    EXPECT_EQ(stats.draws, c.sent ? 2 : 1) << c.what << ": the sky, then the ball";
+    if (!c.sent) {
+        EXPECT_EQ(stats.triangles, sky) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, WorldCulling,
+    ::testing::Values(
+        CullCase{"in front", {0.f, 0.f, 10.f}, true},
+        CullCase{"behind the eye", {0.f, 0.f, -10.f}, false},
+        CullCase{"far out to the side", {50.f, 0.f, 10.f}, false},
+        CullCase{"far above", {0.f, 80.f, 10.f}, false},
+        CullCase{"beyond the far plane", {0.f, 0.f, 1010.f}, false},
+        // The side plane leans by about 15 degrees: 0.4 across is 0.39 from it, 0.6 is 0.58.
+        CullCase{"centre just outside the right edge, its side inside",
+                 {RightEdgeAt10() + 0.4f, 0.f, 10.f},
+                 true},
+        CullCase{"just beyond the right edge", {RightEdgeAt10() + 0.6f, 0.f, 10.f}, false},
+        CullCase{"round the eye", {0.f, 0.f, 0.2f}, true}));
+
+TEST_F(WorldRendererTest, ABodysShadowKeepsItsSizeWhenAPartIsOutOfView) {
+    // Looking straight down on a body standing at the origin.
+    camera->transform()->localPosition = {0.f, 10.f, 0.f};
+    camera->transform()->LookAt({0.f, 0.f, 0.f}, {0.f, 0.f, 1.f});
+    engine::GameObject* body = scene.CreateGameObject("body");
+    body->AddComponent<engine::Animator>()->SetController(engine::AnimatorController::Parse(
+        R"({"states": [{"name": "Still", "duration": 1, "loop": true}]})", "still"));
+    Shape(MeshShape::Sphere, glm::vec3(1.f), {0.f, 0.5f, 0.f}, body);
+    const glm::vec3 nearGround(2.5f, 0.f, 0.f);  // beyond the ball's own blob
+
+    const engine::WorldStats& alone = Render();
+    ASSERT_EQ(alone.culled, 0);
+    const glm::ivec3 open = PixelAt(nearGround);
+
+    // A long reach: the blob now covers the whole view, though the arm is not drawn.
+    Shape(MeshShape::Box, glm::vec3(1.f), {30.f, 0.5f, 0.f}, body);
+    const engine::WorldStats& reaching = Render();
+    EXPECT_EQ(reaching.culled, 1);
+    EXPECT_EQ(reaching.meshes, 1);
+    const glm::ivec3 shaded = PixelAt(nearGround);
+    EXPECT_LT(shaded.r + shaded.g + shaded.b, (open.r + open.g + open.b) * 8 / 10)
+        << "open " << open.r << "," << open.g << "," << open.b << " shaded " << shaded.r << ","
+        << shaded.g << "," << shaded.b;
+}
+
+// --- Level of detail -------------------------------------------------------------------------
+
+TEST_F(WorldRendererTest, AFarBallGetsFewerFacetsThanANearOne) {
+    const glm::vec3 size(1.f);
+    engine::GameObject* ball = Shape(MeshShape::Sphere, size, {0.f, 0.f, 3.f});
+    const int near = Render().triangles - sky;
+    // A body-sized ball close to the eye stays smooth.
+    EXPECT_GE(near, Triangles(MeshShape::Sphere, size, 24));
+
+    ball->transform()->localPosition = {0.f, 0.f, 200.f};
+    const int far = Render().triangles - sky;
+    EXPECT_EQ(far, Triangles(MeshShape::Sphere, size, engine::DETAIL_LEVELS[0]));
+    EXPECT_LT(far * 4, near);
+}
+
+TEST_F(WorldRendererTest, EachDetailLevelIsBuiltOnceAndKept) {
+    const glm::vec3 size(0.6f, 1.8f, 0.6f);
+    engine::GameObject* pole = Shape(MeshShape::Capsule, size, {0.f, 0.f, 4.f});
+    EXPECT_EQ(Render().built, 1);
+    const int near = renderer->stats().triangles;
+    EXPECT_EQ(Render().built, 0) << "the same view again";
+
+    pole->transform()->localPosition = {0.f, 0.f, 150.f};
+    EXPECT_EQ(Render().built, 1) << "a coarser level";
+    const int far = renderer->stats().triangles;
+    EXPECT_LT(far, near);
+    EXPECT_EQ(Render().built, 0);
+
+    pole->transform()->localPosition = {0.f, 0.f, 4.f};
+    EXPECT_EQ(Render().built, 0) << "back to the first level, kept";
+    EXPECT_EQ(renderer->stats().triangles, near);
+
+    // A second capsule of that size and distance shares the mesh.
+    Shape(MeshShape::Capsule, size, {1.f, 0.f, 4.f});
+    EXPECT_EQ(Render().built, 0);
+    EXPECT_EQ(renderer->stats().meshes, 2);
+}
+
+TEST_F(WorldRendererTest, BoxesAndQuadsHaveOneLevel) {
+    engine::GameObject* box = Shape(MeshShape::Box, glm::vec3(1.f), {0.f, 0.f, 3.f});
+    EXPECT_EQ(Render().triangles, sky + 12);
+    box->transform()->localPosition = {0.f, 0.f, 300.f};
+    EXPECT_EQ(Render().built, 0);
+    EXPECT_EQ(renderer->stats().triangles, sky + 12);
+}
+
+}  // namespace
