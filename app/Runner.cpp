@@ -109,20 +109,20 @@ void PlayWindowed(const Options& options, engine::Window& window, engine::FrameR
         scene.Tick(dt);
         if (window.TakeResized()) FollowPicture(window);
         Draw(window, renderer, scene);
-        if (governor) {
-            // Judged on the frame's own work: with vsync on, the swap would round every frame up
-            // to the refresh and a lowered scale could never be raised again.
-            window.FinishDrawing();
-            const double work =
-                std::chrono::duration<double, std::milli>(Clock::now() - now).count();
-            if (governor->AddFrame(work)) {
-                spdlog::debug("render scale {:.2f} after frames of {:.1f} ms", governor->scale(),
-                              work);
-                renderer.SetRenderScale(governor->scale());
-            }
-        }
+        // With vsync the swap rounds every frame up to the refresh, and a lowered scale could
+        // never be raised again: the frame is then judged on its drawing alone. Without it the
+        // whole frame counts, and the drawing is not forced to finish (a software rasteriser
+        // draws the next frame's start beside this one's end).
+        const bool judgeDrawing = governor && window.vsync();
+        if (judgeDrawing) window.FinishDrawing();
+        const double drawn = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
         window.SwapBuffers();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
+        if (governor && governor->AddFrame(judgeDrawing ? drawn : ms)) {
+            spdlog::debug("render scale {:.2f} after frames of {:.1f} ms", governor->scale(),
+                          judgeDrawing ? drawn : ms);
+            renderer.SetRenderScale(governor->scale());
+        }
         if (options.benchFrames) {
             frameMs.push_back(ms);
             if (static_cast<int>(frameMs.size()) >= *options.benchFrames) break;

@@ -65,7 +65,8 @@ Window::Window(const std::string& title, int width, int height) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("no OpenGL 3.3 core context: " + why);
     }
-    if (SDL_GL_SetSwapInterval(1) != 0) spdlog::debug("window: no vsync ({})", SDL_GetError());
+    _vsync = SDL_GL_SetSwapInterval(1) == 0;
+    if (!_vsync) spdlog::debug("window: no vsync ({})", SDL_GetError());
     spdlog::info("window: {}x{} pixels, OpenGL {} on {}", drawableSize().x, drawableSize().y,
                  reinterpret_cast<const char*>(glGetString(GL_VERSION)), rendererName());
 }

@@ -40,7 +40,7 @@ public:
     void PollEvents(TouchInput& touches);
     void SwapBuffers();
     // Waits until everything drawn so far is done: what a frame's drawing cost, without the wait
-    // for the screen's refresh that SwapBuffers may add.
+    // for the screen's refresh that SwapBuffers adds with vsync.
     void FinishDrawing();
 
     bool quitRequested() const { return _quit; }
@@ -52,6 +52,8 @@ public:
     PictureRect picture() const { return FitPicture(drawableSize()); }
     // Focused and not minimised, as of the last PollEvents.
     bool focused() const { return _focused && !_minimised; }
+    // Whether SwapBuffers waits for the screen's refresh.
+    bool vsync() const { return _vsync; }
     bool fullscreen() const;
     std::string rendererName() const;
 
@@ -68,6 +70,7 @@ private:
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     bool _quit = false;
+    bool _vsync = false;
     bool _resized = false;
     bool _mouseDown = false;
     bool _focused = true;
