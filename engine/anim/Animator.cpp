@@ -40,6 +40,7 @@ void Animator::Awake() {
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
     _controller = std::move(c);
+    _receivers.clear();  // they name the old controller's events
     _warned.clear();
     if (_controller) {
         Rebind();
@@ -219,13 +220,33 @@ void Animator::FireEvents() {
 }
 
 void Animator::Dispatch(const AnimatorState& state, const AnimationEvent& event) {
+    if (_receiversVersion != Scene::hierarchyVersion()) {
+        _receivers.clear();
+        _receiversVersion = Scene::hierarchyVersion();
+    }
+    for (const Receiver& r : _receivers) {
+        if (r.event != &event) continue;
+        if (!r.answered) return;  // said once already
+        // The call may destroy this animator: nothing of it is touched afterwards.
+        if (Component* c = r.component.Get(); c && c->CallOperation(event.operation)) return;
+        break;
+    }
+    std::erase_if(_receivers, [&event](const Receiver& r) { return r.event == &event; });
     // The animated object first, then its parents: a body animated apart from the character
     // it belongs to still reaches the character's operations.
     for (Transform* t = transform(); t; t = t->parent()) {
         const auto& components = t->gameObject()->components();
-        for (size_t i = 0; i < components.size(); ++i)
-            if (components[i]->CallOperation(event.operation)) return;
+        for (size_t i = 0; i < components.size(); ++i) {
+            Component* c = components[i].get();
+            OperationFinder finder(event.operation);
+            c->Operations(finder);
+            if (!finder.found()) continue;
+            _receivers.push_back({&event, Ref<Component>(c), true});
+            finder.found()();
+            return;
+        }
     }
+    _receivers.push_back({&event, Ref<Component>(), false});
     if (_warned.insert("event:" + event.operation).second)
         spdlog::warn(
             "Animator on '{}': animation event '{}' of state '{}' ({}) has no receiver: "

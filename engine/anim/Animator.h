@@ -115,6 +115,15 @@ private:
     double _blendElapsed = 0;
     double _blendDuration = 0;
     std::vector<DueEvent> _due;
+    // Who answered each event, as of hierarchy version `_receiversVersion`: the search up the
+    // parents lists every component's operations, and events fire many times a second.
+    struct Receiver {
+        const AnimationEvent* event;
+        Ref<Component> component;
+        bool answered;  // false: nobody has the operation
+    };
+    std::vector<Receiver> _receivers;
+    uint64_t _receiversVersion = ~uint64_t(0);
     uint64_t _generation = 0;  // changes with every Rebind / Play / new controller
     mutable std::set<std::string, std::less<>> _warned;
 };

@@ -233,14 +233,17 @@ void PhysicsWorld::Rebuild(GameObject* o) {
     _bodies[key] = std::move(b);
 }
 
+void PhysicsWorld::BuildPending() {
+    if (_dirty.empty()) return;
+    auto dirty = std::move(_dirty);
+    _dirty.clear();
+    std::set<uint64_t> done;
+    for (auto& ref : dirty)
+        if (GameObject* o = ref.Get(); o && done.insert(Key(o)).second) Rebuild(o);
+}
+
 void PhysicsWorld::Sync() {
-    if (!_dirty.empty()) {
-        auto dirty = std::move(_dirty);
-        _dirty.clear();
-        std::set<uint64_t> done;
-        for (auto& ref : dirty)
-            if (GameObject* o = ref.Get(); o && done.insert(Key(o)).second) Rebuild(o);
-    }
+    BuildPending();
     if (_syncedFrame == _scene.time().frameCount) return;
     ReadPoses(false, 0.f);
     _syncedFrame = _scene.time().frameCount;
@@ -255,6 +258,7 @@ void PhysicsWorld::ReadPoses(bool applyForces, float dt) {
         glm::vec3 p, scale;
         glm::quat r;
         t->GetWorldPose(p, r, scale);
+        ++_poseReads;
         if (!Near(scale, b.scale)) {
             b.scale = scale;
             b.shape->setLocalScaling(Bt(glm::abs(scale)));
@@ -346,7 +350,8 @@ Collider* PhysicsWorld::ColliderAt(const Body& body, int childIndex, const glm::
 }
 
 void PhysicsWorld::FixedStep(Scene&, float dt) {
-    Sync();
+    // One read of the poses serves the step: nothing runs between it and the step.
+    BuildPending();
     ReadPoses(true, dt);
     _world->stepSimulation(dt, 0);
     WriteBack();

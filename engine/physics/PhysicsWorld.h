@@ -61,6 +61,8 @@ public:
 
     // Number of bodies in the world (tests, benchmarks).
     int bodyCount() const { return static_cast<int>(_bodies.size()); }
+    // Transforms read into bodies so far, one per body each time the poses are read (tests).
+    uint64_t poseReads() const { return _poseReads; }
     // The raw Bullet world, for comparisons in benchmarks.
     btDiscreteDynamicsWorld* bullet() { return _world.get(); }
 
@@ -75,6 +77,7 @@ public:
 private:
     struct ContactEvent;
 
+    void BuildPending();
     void Rebuild(GameObject* object);
     void Remove(uint64_t key);
     void ReadPoses(bool applyForces, float dt);
@@ -93,6 +96,7 @@ private:
     std::set<std::pair<uint64_t, uint64_t>> _touching;
     glm::vec3 _gravity{0.f, -9.81f, 0.f};
     uint64_t _syncedFrame = UINT64_MAX;
+    uint64_t _poseReads = 0;
 };
 
 }  // namespace engine

@@ -194,11 +194,14 @@ void BtCaptureCube::EnableBAction(bool enable) {
 }
 
 void BtCaptureCube::DisplayIcon(engine::Image* img) {
+    ShowIcon(img, img != iMonsterSprite.Get());
+}
+
+void BtCaptureCube::ShowIcon(engine::Image* img, bool top) {
     for (engine::Image* icon :
          {captureCubeImg.Get(), goldenCaptureCube.Get(), iMonsterSprite.Get()})
         if (icon) icon->gameObject()->SetActive(icon == img);
-    if (engine::Image* top = captureCubeTop.Get())
-        top->gameObject()->SetActive(img != iMonsterSprite.Get());
+    if (engine::Image* t = captureCubeTop.Get()) t->gameObject()->SetActive(top);
 }
 
 void BtCaptureCube::ResetDelButton() {
@@ -235,8 +238,10 @@ void BtCaptureCube::UpdateButtonUI() {
     if (engine::Image* koImage = koSprite.Get()) koImage->gameObject()->SetActive(ko);
 
     if (!m) {
-        DisplayIcon(captureCubeImg.Get());
-        if (engine::Image* top = captureCubeTop.Get()) top->gameObject()->SetActive(false);
+        // An empty slot shows the bare cube without its tinted top. The top is left off in one
+        // go: shown and hidden again every frame it would wake and put to sleep its object,
+        // and every lookup kept until something is switched on or off would start over.
+        ShowIcon(captureCubeImg.Get(), false);
     } else if (map && map->IsMonsterOnMap(BtID)) {
         DisplayIcon(iMonsterSprite.Get());
         if (engine::Image* portrait = iMonsterSprite.Get()) {

@@ -71,6 +71,8 @@ public:
     std::string IconName() const;
 
 private:
+    // Shows `img` alone of the three cube icons, and the tinted top over it when `top`.
+    void ShowIcon(engine::Image* img, bool top);
     MonsterInventory* inventory() const;
     Monster* SlotMonster() const;
     // The slot's ally on the map is no longer alive but not gone yet (its 0.2 s death shrink).

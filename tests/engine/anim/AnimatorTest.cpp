@@ -186,6 +186,45 @@ TEST_F(AnimatorTest, AnEventTheObjectCannotTakeGoesToTheNearestParentThatCan) {
     EXPECT_EQ(bodyRecorder->Count("Step"), 1);
 }
 
+// Lists one operation nobody animates; counts how often its operations are asked for.
+class Bystander : public Component {
+public:
+    int listed = 0;
+    void Operations(OperationList& ops) override {
+        ++listed;
+        ops.Add("Wave", [] {});
+    }
+};
+
+TEST_F(AnimatorTest, AnEventsReceiverIsSearchedForAgainOnlyAfterTheHierarchyChanges) {
+    // rider > horse: the animator and a bystander on the horse, the receivers on the rider.
+    GameObject* horse = scene.CreateGameObject("horse");
+    horse->transform()->SetParent(object->transform(), false);
+    auto* bystander = horse->AddComponent<Bystander>();
+    auto* horseAnimator = horse->AddComponent<Animator>();
+    horseAnimator->SetController(AnimatorController::Parse(
+        R"({"states": [{"name": "A", "duration": 0.2, "loop": true,
+                        "events": [{"time": 0.1, "operation": "Step"},
+                                   {"time": 0.15, "operation": "Nobody"}]}]})",
+        "test controller"));
+    Run(0.1f, 10);
+    EXPECT_EQ(recorder->Count("Step"), 5);
+    EXPECT_EQ(bystander->listed, 2) << "one search for each of the two events";
+
+    // A new receiver on the horse takes the events from the next one on.
+    auto* near = horse->AddComponent<Recorder>();
+    Run(0.1f, 4);
+    EXPECT_EQ(recorder->Count("Step"), 5);
+    EXPECT_EQ(near->Count("Step"), 2);
+    EXPECT_EQ(bystander->listed, 4);
+
+    // Gone again: the rider answers.
+    scene.DestroyImmediate(near);
+    Run(0.1f, 4);
+    EXPECT_EQ(recorder->Count("Step"), 7);
+    EXPECT_EQ(bystander->listed, 6);
+}
+
 TEST_F(AnimatorTest, AnEventWithoutReceiverIsSkipped) {
     Make(R"({"states": [{"name": "A", "duration": 1, "loop": true,
                           "events": [{"time": 0.1, "operation": "Nobody"},

@@ -265,6 +265,27 @@ TEST(Hierarchy, EulerAnglesRoundTrip) {
     }
 }
 
+class Vehicle : public Component {};
+class Car : public Vehicle {};
+class Truck final : public Vehicle {};
+class RaceCar final : public Car {};
+
+TEST(Hierarchy, ComponentLookupsByTypeFindExactTypesAndSubtypes) {
+    Scene scene;
+    GameObject* o = scene.CreateGameObject("garage");
+    auto* car = o->AddComponent<Car>();
+    auto* race = o->AddComponent<RaceCar>();
+    auto* truck = o->AddComponent<Truck>();
+    EXPECT_EQ(o->GetComponent<Vehicle>(), car) << "the first of any kind below";
+    EXPECT_EQ(o->GetComponent<Car>(), car);
+    EXPECT_EQ(o->GetComponent<RaceCar>(), race);
+    EXPECT_EQ(o->GetComponent<const Truck>(), truck);
+    EXPECT_EQ(o->GetComponents<Vehicle>(), (std::vector<Vehicle*>{car, race, truck}));
+    EXPECT_EQ(o->GetComponents<Car>(), (std::vector<Car*>{car, race}));
+    EXPECT_EQ(o->GetComponents<Truck>(), std::vector<Truck*>{truck});
+    EXPECT_EQ(scene.CreateGameObject("empty")->GetComponent<Truck>(), nullptr);
+}
+
 TEST(Hierarchy, DeactivatingAParentDisablesTheWholeSubtree) {
     Scene scene;
     GameObject* parent = scene.CreateGameObject("parent");

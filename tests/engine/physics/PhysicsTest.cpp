@@ -173,6 +173,31 @@ TEST_F(PhysicsScene, KinematicChildFollowsItsMovingParent) {
     EXPECT_NE(hit.rigidbody, nullptr);
 }
 
+class StepCounter : public Component {
+public:
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+};
+
+TEST_F(PhysicsScene, EachStepReadsEveryPoseOnceAndSeesWhatCodeMoved) {
+    GameObject* wall = Box("wall", {0, 0, 5}, {1, 1, 1});
+    Box("ground", {0, -3, 0}, {10, 0.2f, 10});
+    Ball("ball", {0, 2, 0});
+    auto* clock = scene.CreateGameObject("clock")->AddComponent<StepCounter>();
+    Steps(1);
+    PhysicsWorld& world = PhysicsWorld::Of(scene);
+    ASSERT_EQ(world.bodyCount(), 3);
+    const uint64_t reads = world.poseReads();
+    const int steps = clock->steps;
+    wall->transform()->localPosition = {0, 0, 8};  // code moves a static body
+    Steps(5);
+    ASSERT_GT(clock->steps, steps);
+    EXPECT_EQ(world.poseReads() - reads, uint64_t(3 * (clock->steps - steps)));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3);
+}
+
 TEST_F(PhysicsScene, ExplosionPushesBodiesWithinItsRadiusOnly) {
     Physics::SetGravity({0, 0, 0});
     Rigidbody* close = Ball("close", {2, 0, 0});

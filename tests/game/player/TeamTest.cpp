@@ -174,6 +174,36 @@ TEST_F(TeamWorld, ButtonsShowWhatTheirSlotHolds) {
     EXPECT_FALSE(Button(1)->bannerEvolve->activeSelf()) << "the last form of its line";
 }
 
+// Counts the times its object is switched on and off.
+struct Switches : engine::Component {
+    std::vector<bool> seen;
+    void OnEnable() override { seen.push_back(true); }
+    void OnDisable() override { seen.push_back(false); }
+};
+
+TEST_F(TeamWorld, AButtonSwitchesItsIconsOnlyWhenItsSlotChanges) {
+    Store("MONSTERS1", "[0,-1,-1,-1,-1]");
+    Start();
+    Frame();
+    engine::GameObject* tintedTop = Button(0)->captureCubeTop->gameObject();
+    engine::GameObject* emptyTop = Button(1)->captureCubeTop->gameObject();
+    ASSERT_TRUE(tintedTop->activeSelf());
+    ASSERT_FALSE(emptyTop->activeSelf());
+    // A probe's first wake-up comes when it is added to an object already on.
+    emptyTop->SetActive(true);
+    auto* onEmpty = emptyTop->AddComponent<Switches>();
+    auto* onTinted = tintedTop->AddComponent<Switches>();
+    Frame();
+    EXPECT_EQ(onEmpty->seen, (std::vector<bool>{true, false})) << "the empty slot hides its top";
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(onEmpty->seen, (std::vector<bool>{true, false})) << "and leaves it off";
+    EXPECT_EQ(onTinted->seen, std::vector<bool>{true});
+    Button(0)->bDel->Click();  // slot 0 empties
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(onTinted->seen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Button(0)->IconName(), "cube");
+}
+
 TEST_F(TeamWorld, TheSlotWhoseMonsterFellIsMarkedKnockedOutWhenTwoSlotsHoldItsKind) {
     Store("MONSTERS1", "[0,0,-1,-1,-1]");
     Start();
