@@ -87,10 +87,28 @@ size_t WorldRenderer::ShapeKeyHash::operator()(const ShapeKey& k) const {
     return h;
 }
 
+WorldRenderer::MeshProgram::MeshProgram(const char* name, const char* define)
+    : program(name, world_shaders::WithDefine(world_shaders::MESH_VERTEX, define),
+              world_shaders::WithDefine(world_shaders::MESH_FRAGMENT, define)),
+      model(program.Location("uModel")),
+      normal(program.Location("uNormal")),
+      viewProj(program.Location("uViewProj")),
+      color(program.Location("uColor")),
+      lit(program.Location("uLit")),
+      twoSided(program.Location("uTwoSided")),
+      lightDir(program.Location("uLightDir")),
+      lightColor(program.Location("uLightColor")),
+      skyAmbient(program.Location("uSkyAmbient")),
+      groundAmbient(program.Location("uGroundAmbient")),
+      eye(program.Location("uEye")),
+      fogColor(program.Location("uFogColor")),
+      fogRange(program.Location("uFogRange")) {}
+
 WorldRenderer::WorldRenderer(const AssetDatabase&, TextureCache& textures)
     : _textures(textures),
       _skyProgram("world sky", world_shaders::SKY_VERTEX, world_shaders::SKY_FRAGMENT),
-      _mesh("world mesh", world_shaders::MESH_VERTEX, world_shaders::MESH_FRAGMENT),
+      _plain("world mesh", "PLAIN"),
+      _textured("world textured mesh", "TEXTURED"),
       _flat("world flat", world_shaders::FLAT_VERTEX, world_shaders::FLAT_FRAGMENT) {
     // Bands from the bottom of the screen to the top; enough that the curve between their edges
     // looks smooth.
@@ -110,14 +128,8 @@ WorldRenderer::WorldRenderer(const AssetDatabase&, TextureCache& textures)
     _unitQuad = gl::Mesh(quad, {}, FLAT_LAYOUT);
     _dynamic = gl::Mesh::Dynamic(FLAT_LAYOUT);
 
-    const GLuint id = _mesh.id();
-    const auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
-    _u = {at("uModel"),      at("uNormal"),     at("uViewProj"),      at("uColor"),
-          at("uLit"),        at("uTextured"),   at("uTexture"),       at("uLightDir"),
-          at("uLightColor"), at("uSkyAmbient"), at("uGroundAmbient"), at("uEye"),
-          at("uFogColor"),   at("uFogRange")};
-    _mesh.Use();
-    glUniform1i(_u.texture, 0);
+    _textured.program.Use();
+    _textured.program.Set("uTexture", 0);
     _flat.Use();
     _flat.Set("uTexture", 0);
     glUseProgram(0);
@@ -175,11 +187,12 @@ bool WorldRenderer::RenderFigure(GameObject& root, const WorldView& view, glm::i
     BeginPass(view, viewport, FIGURE_HORIZON, nullptr);
     // Far enough that no figure is ever fogged.
     _lights.fogRange = glm::vec2(1e6f, 2e6f);
-    _mesh.Use();
-    glUniform2fv(_u.fogRange, 1, glm::value_ptr(_lights.fogRange));
+    for (const MeshProgram* p : {&_plain, &_textured}) {
+        p->program.Use();
+        glUniform2fv(p->fogRange, 1, glm::value_ptr(_lights.fogRange));
+    }
     _flat.Use();
     _flat.Set("uFogRange", _lights.fogRange);
-    _mesh.Use();
     Visit(root, glm::mat4(1.f), glm::mat4(1.f), -1);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
@@ -252,21 +265,22 @@ void WorldRenderer::BeginPass(const WorldView& v, glm::ivec2 viewport, const glm
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     SetFrontFace(false);
-    _mesh.Use();
-    glUniformMatrix4fv(_u.viewProj, 1, GL_FALSE, glm::value_ptr(_viewProj));
-    glUniform3fv(_u.lightDir, 1, glm::value_ptr(l.lightDir));
-    glUniform3fv(_u.lightColor, 1, glm::value_ptr(l.lightColor));
-    glUniform3fv(_u.skyAmbient, 1, glm::value_ptr(l.skyAmbient));
-    glUniform3fv(_u.groundAmbient, 1, glm::value_ptr(l.groundAmbient));
-    glUniform3fv(_u.eye, 1, glm::value_ptr(l.eye));
-    glUniform3fv(_u.fogColor, 1, glm::value_ptr(l.fogColor));
-    glUniform2fv(_u.fogRange, 1, glm::value_ptr(l.fogRange));
+    for (const MeshProgram* p : {&_plain, &_textured}) {
+        p->program.Use();
+        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(_viewProj));
+        glUniform3fv(p->lightDir, 1, glm::value_ptr(l.lightDir));
+        glUniform3fv(p->lightColor, 1, glm::value_ptr(l.lightColor));
+        glUniform3fv(p->skyAmbient, 1, glm::value_ptr(l.skyAmbient));
+        glUniform3fv(p->groundAmbient, 1, glm::value_ptr(l.groundAmbient));
+        glUniform3fv(p->eye, 1, glm::value_ptr(l.eye));
+        glUniform3fv(p->fogColor, 1, glm::value_ptr(l.fogColor));
+        glUniform2fv(p->fogRange, 1, glm::value_ptr(l.fogRange));
+    }
     _flat.Use();
     _flat.Set("uViewProj", _viewProj);
     _flat.Set("uEye", l.eye);
     _flat.Set("uFogColor", l.fogColor);
     _flat.Set("uFogRange", l.fogRange);
-    _mesh.Use();
 }
 
 void WorldRenderer::EndPass() {
@@ -402,7 +416,7 @@ void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, cons
             if (mirrored) SetFrontFace(true);
             stateSet = true;
         }
-        SetMeshMaterial(model, normal, color, m.lit, texture);
+        SetMeshMaterial(model, normal, color, m.lit, flat, texture);
         Submit(*mesh);
         ++_stats.meshes;
     }
@@ -437,12 +451,15 @@ void WorldRenderer::AddSprite(const SpriteRenderer& sprite, const glm::mat4& mod
 }
 
 void WorldRenderer::SetMeshMaterial(const glm::mat4& model, const glm::mat4& normal,
-                                    const glm::vec4& color, bool lit, const gl::Texture* texture) {
-    glUniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix4fv(_u.normal, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4fv(_u.color, 1, glm::value_ptr(color));
-    glUniform1i(_u.lit, lit ? 1 : 0);
-    glUniform1i(_u.textured, texture ? 1 : 0);
+                                    const glm::vec4& color, bool lit, bool twoSided,
+                                    const gl::Texture* texture) {
+    const MeshProgram& p = texture ? _textured : _plain;
+    p.program.Use();
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix4fv(p.normal, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4fv(p.color, 1, glm::value_ptr(color));
+    glUniform1i(p.lit, lit ? 1 : 0);
+    glUniform1i(p.twoSided, twoSided ? 1 : 0);
     if (texture) texture->Bind(0);
 }
 
@@ -498,7 +515,8 @@ void WorldRenderer::DrawBlended() {
     if (_blended.empty()) return;
     std::stable_sort(_blended.begin(), _blended.end(),
                      [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
-    const gl::Program* current = nullptr;
+    // Meshes and sprites blend differently: the function changes when the kind does.
+    enum class Kind { None, Mesh, Sprite } current = Kind::None;
     for (const Blended& b : _blended) {
         if (b.twoSided)
             glDisable(GL_CULL_FACE);
@@ -506,19 +524,18 @@ void WorldRenderer::DrawBlended() {
             glEnable(GL_CULL_FACE);
         SetFrontFace(b.mirrored);
         if (b.mesh) {
-            if (current != &_mesh) {
-                _mesh.Use();
+            if (current != Kind::Mesh) {
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                current = &_mesh;
+                current = Kind::Mesh;
             }
-            SetMeshMaterial(b.model, b.normal, b.color, b.lit, b.texture);
+            SetMeshMaterial(b.model, b.normal, b.color, b.lit, b.twoSided, b.texture);
             Submit(*b.mesh);
             ++_stats.meshes;
         } else {
-            if (current != &_flat) {
+            if (current != Kind::Sprite) {
                 _flat.Use();
                 glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                current = &_flat;
+                current = Kind::Sprite;
             }
             if (b.texture) b.texture->Bind(0);
             UseFlat(b.flatMode, 0.f, b.model, b.color);

@@ -110,10 +110,13 @@ private:
         glm::vec3 eye, forward, lightDir, lightColor, skyAmbient, groundAmbient, fogColor;
         glm::vec2 fogRange;
     };
-    // Uniform locations of the mesh program, looked up once: it is set for every draw.
-    struct MeshUniforms {
-        GLint model, normal, viewProj, color, lit, textured, texture, lightDir, lightColor,
-            skyAmbient, groundAmbient, eye, fogColor, fogRange;
+    // A variant of the mesh program and its uniform locations, looked up once: it is set for
+    // every draw.
+    struct MeshProgram {
+        MeshProgram(const char* name, const char* define);
+        gl::Program program;
+        GLint model, normal, viewProj, color, lit, twoSided, lightDir, lightColor, skyAmbient,
+            groundAmbient, eye, fogColor, fogRange;
     };
 
     const gl::Mesh* ShapeMesh(MeshShape shape, const glm::vec3& size, int segments);
@@ -130,8 +133,9 @@ private:
     void DrawMesh(const MeshRenderer& renderer, const glm::mat4& model, const glm::mat4& world,
                   int shadow);
     void AddSprite(const SpriteRenderer& sprite, const glm::mat4& model);
+    // Picks the variant for `texture` (or none), makes it current and sets one draw's values.
     void SetMeshMaterial(const glm::mat4& model, const glm::mat4& normal, const glm::vec4& color,
-                         bool lit, const gl::Texture* texture);
+                         bool lit, bool twoSided, const gl::Texture* texture);
     // Which winding faces the eye, for an object whose own matrix does or does not mirror.
     void SetFrontFace(bool mirrored);
     void DrawSky(const glm::vec3& horizon);
@@ -144,8 +148,9 @@ private:
     void Submit(const gl::Mesh& mesh);
 
     TextureCache& _textures;
-    gl::Program _skyProgram, _mesh, _flat;
-    MeshUniforms _u{};
+    gl::Program _skyProgram;
+    MeshProgram _plain, _textured;  // meshes without and with an image
+    gl::Program _flat;
     gl::Mesh _sky, _unitQuad, _dynamic;
     std::unordered_map<ShapeKey, std::unique_ptr<gl::Mesh>, ShapeKeyHash> _shapes;
 

@@ -1,7 +1,9 @@
 // WorldShaders: the GLSL sources of the world renderer, kept apart so the C++ reads as the
-// drawing order. Three programs: the sky gradient behind everything, lit or flat meshes, and
-// "flat" quads (sprites, blob shadows, particles, the laser) whose look is picked by a mode.
+// drawing order. Three kinds of program: the sky gradient behind everything, lit or flat meshes,
+// and "flat" quads (sprites, blob shadows, particles, the laser) whose look is picked by a mode.
 #pragma once
+
+#include <string>
 
 namespace engine::world_shaders {
 
@@ -28,6 +30,11 @@ void main() {
 }
 )";
 
+// Meshes are lit at their corners: a software rasteriser pays for every value carried to a pixel
+// and every step worked out there, and the shapes are finely enough divided that the light looks
+// the same. Only the distance to the eye goes to each pixel, as the offset from it, so the fog
+// stays right across a ground hundreds of units wide. The program is built twice, with and
+// without TEXTURED: a mesh without an image never samples one.
 inline constexpr const char* MESH_VERTEX = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -35,53 +42,85 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uNormal;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(uNormal) * aNormal;
-    vUv = aUv;
-    gl_Position = uViewProj * world;
-}
-)";
-
-inline constexpr const char* MESH_FRAGMENT = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
 uniform vec4 uColor;
 uniform int uLit;
-uniform int uTextured;
-uniform sampler2D uTexture;
+uniform int uTwoSided;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uEye;
+out vec3 vToEye;
+#ifdef TEXTURED
+out vec2 vUv;
+out vec3 vLight;  // what the image's colour is multiplied by
+out vec3 vRim;    // and what is added after
+#else
+out vec3 vColor;
+#endif
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vec3 toEye = uEye - world.xyz;
+    vec3 light = vec3(1.0);
+    vec3 rim = vec3(0.0);
+    if (uLit == 1) {
+        vec3 n = normalize(mat3(uNormal) * aNormal);
+        vec3 v = normalize(toEye);
+        // A flat shape is seen from either side, and lit on the side that faces the eye.
+        if (uTwoSided == 1 && dot(n, v) < 0.0) n = -n;
+        float diffuse = max(dot(n, uLightDir), 0.0);
+        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+        // Only on upright surfaces: a rim on the ground seen edge-on would just wash it out.
+        float edge = 1.0 - max(dot(n, v), 0.0);
+        light = ambient + uLightColor * diffuse;
+        rim = uSkyAmbient * (edge * edge * edge * (1.0 - abs(n.y)) * 0.3);
+    }
+    vToEye = toEye;
+#ifdef TEXTURED
+    vUv = aUv;
+    vLight = light;
+    vRim = rim;
+#else
+    vColor = uColor.rgb * light + rim;
+#endif
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* MESH_FRAGMENT = R"(#version 330 core
+in vec3 vToEye;
+#ifdef TEXTURED
+in vec2 vUv;
+in vec3 vLight;
+in vec3 vRim;
+uniform sampler2D uTexture;
+#else
+in vec3 vColor;
+#endif
+uniform vec4 uColor;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor;
-    if (uTextured == 1) base *= texture(uTexture, vUv);
-    vec3 rgb = base.rgb;
-    vec3 toEye = uEye - vWorld;
-    if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 v = normalize(toEye);
-        float diffuse = max(dot(n, uLightDir), 0.0);
-        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-        // Only on upright surfaces: a rim on the ground seen edge-on would just wash it out.
-        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * (1.0 - abs(n.y));
-        rgb = rgb * (ambient + uLightColor * diffuse) + uSkyAmbient * rim * 0.3;
-    }
-    float fog = smoothstep(uFogRange.x, uFogRange.y, length(toEye));
-    fragColor = vec4(mix(rgb, uFogColor, fog), base.a);
+#ifdef TEXTURED
+    vec4 base = uColor * texture(uTexture, vUv);
+    vec3 rgb = base.rgb * vLight + vRim;
+    float alpha = base.a;
+#else
+    vec3 rgb = vColor;
+    float alpha = uColor.a;
+#endif
+    float fog = smoothstep(uFogRange.x, uFogRange.y, length(vToEye));
+    fragColor = vec4(mix(rgb, uFogColor, fog), alpha);
 }
 )";
+
+// The mesh program's sources with `define` set, for the variants built from one source.
+inline std::string WithDefine(const char* source, const char* define) {
+    std::string s(source);
+    const size_t line = s.find('\n') + 1;  // after the #version line, which must come first
+    return s.insert(line, std::string("#define ") + define + "\n");
+}
 
 inline constexpr const char* FLAT_VERTEX = R"(#version 330 core
 layout(location = 0) in vec3 aPos;

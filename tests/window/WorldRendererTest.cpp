@@ -1,11 +1,15 @@
 // What the world renderer sends to the GPU for small scenes built in code, in a real window: meshes
 // the eye cannot see are left out (yet still size their body's ground shadow), round shapes far
-// away get fewer facets than near ones, and each detail level is built once and kept.
+// away get fewer facets than near ones, and each detail level is built once and kept. And how
+// meshes are shaded: the fog by each pixel's own distance, an image only where a material has one,
+// and a flat shape lit alike from either side.
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "engine/anim/Animator.h"
@@ -48,6 +52,10 @@ protected:
         scene.Quit();
         renderer.reset();
         window.reset();
+    }
+    engine::MeshRenderer* ShapeRenderer(MeshShape shape, const glm::vec3& size,
+                                        const glm::vec3& at) {
+        return Shape(shape, size, at)->GetComponent<engine::MeshRenderer>();
     }
     engine::GameObject* Shape(MeshShape shape, const glm::vec3& size, const glm::vec3& at,
                               engine::GameObject* parent = nullptr) {
@@ -202,6 +210,67 @@ TEST_F(WorldRendererTest, BoxesAndQuadsHaveOneLevel) {
     box->transform()->localPosition = {0.f, 0.f, 300.f};
     EXPECT_EQ(Render().built, 0);
     EXPECT_EQ(renderer->stats().triangles, sky + 12);
+}
+
+// --- Shading ---------------------------------------------------------------------------------
+
+int Distance(const glm::ivec3& a, const glm::ivec3& b) {
+    const glm::ivec3 d = glm::abs(a - b);
+    return d.r + d.g + d.b;
+}
+
+TEST_F(WorldRendererTest, FogFollowsEachPixelsDistanceAcrossAWideGround) {
+    // One ground box far wider than the fog's reach, its corners all deep in the fog: the ground at
+    // the eye's feet is clear, the ground far ahead is the horizon's colour.
+    auto* ground = ShapeRenderer(MeshShape::Box, {440.f, 1.f, 440.f}, {0.f, -2.f, 0.f});
+    ground->materials[0].lit = false;
+    ground->materials[0].color = {1.f, 0.f, 0.f, 1.f};
+    Render();
+    const glm::ivec3 nearby = PixelAt({0.f, -1.5f, 6.f});
+    const glm::ivec3 far = PixelAt({0.f, -1.5f, 190.f});
+    const engine::Color& c = camera->clearColor;
+    const glm::ivec3 horizon(glm::vec3(c.r, c.g, c.b) * 255.f + 0.5f);
+    EXPECT_LE(Distance(nearby, {255, 0, 0}), 6)
+        << nearby.r << "," << nearby.g << "," << nearby.b << ": fogged at 6 units";
+    EXPECT_LE(Distance(far, horizon), 6) << far.r << "," << far.g << "," << far.b;
+}
+
+TEST_F(WorldRendererTest, OnlyAMaterialWithAnImageIsDrawnWithIt) {
+    const std::vector<uint8_t> green = {40, 200, 60, 255};
+    textures.Provide("Test/Green",
+                     [&green]() -> std::optional<std::unique_ptr<engine::gl::Texture>> {
+                         return std::make_unique<engine::gl::Texture>(1, 1, green.data());
+                     });
+    auto* imaged = ShapeRenderer(MeshShape::Box, glm::vec3(1.f), {-1.f, 0.f, 8.f});
+    auto* plain = ShapeRenderer(MeshShape::Box, glm::vec3(1.f), {1.f, 0.f, 8.f});
+    for (engine::MeshRenderer* r : {imaged, plain}) r->materials[0].lit = false;
+    imaged->materials[0].texture = "Test/Green";
+    Render();
+    EXPECT_LE(Distance(PixelAt({-1.f, 0.f, 7.5f}), {40, 200, 60}), 6);
+    EXPECT_LE(Distance(PixelAt({1.f, 0.f, 7.5f}), {255, 255, 255}), 6);
+
+    // Blended ones, drawn after the opaque world: an image, then a plain colour after it, each
+    // half over the sky behind.
+    const glm::vec3 left(-1.f, 1.5f, 7.5f), right(1.f, 1.5f, 7.5f);
+    const glm::ivec3 skyLeft = PixelAt(left), skyRight = PixelAt(right);
+    auto* glass = ShapeRenderer(MeshShape::Box, glm::vec3(1.f), {-1.f, 1.5f, 8.f});
+    glass->materials[0] = {{1.f, 1.f, 1.f, 0.5f}, false, true, "Test/Green"};
+    auto* veil = ShapeRenderer(MeshShape::Box, glm::vec3(1.f), {1.f, 1.5f, 8.f});
+    veil->materials[0] = {{1.f, 1.f, 1.f, 0.5f}, false, true, ""};
+    Render();
+    EXPECT_LE(Distance(PixelAt(left), (glm::ivec3(40, 200, 60) + skyLeft) / 2), 9);
+    EXPECT_LE(Distance(PixelAt(right), (glm::ivec3(255) + skyRight) / 2), 9);
+}
+
+TEST_F(WorldRendererTest, AFlatShapeIsLitAlikeFromEitherSide) {
+    Shape(MeshShape::Quad, {2.f, 2.f, 1.f}, {-1.5f, 0.f, 8.f});
+    engine::GameObject* back = Shape(MeshShape::Quad, {2.f, 2.f, 1.f}, {1.5f, 0.f, 8.f});
+    back->transform()->localRotation = glm::angleAxis(glm::radians(180.f), glm::vec3(0, 1, 0));
+    Render();
+    const glm::ivec3 a = PixelAt({-1.5f, 0.f, 8.f}), b = PixelAt({1.5f, 0.f, 8.f});
+    EXPECT_LE(Distance(a, b), 6) << a.r << "," << a.g << "," << a.b << " and " << b.r << "," << b.g
+                                 << "," << b.b;
+    EXPECT_GT(a.r + a.g + a.b, 3 * 60) << "lit, not black";
 }
 
 }  // namespace
