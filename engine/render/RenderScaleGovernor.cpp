@@ -33,19 +33,37 @@ bool RenderScaleGovernor::AddFrame(double ms) {
     if (_recent.size() < window) return false;
 
     const double median = Median();
+    const int longest = _settings.longestWait * _settings.window;
     int move = 0;
-    if (median > _settings.budgetMs * _settings.lateFactor && _step + 1 < STEPS.size()) {
-        move = 1;
-        // Up and straight back down: that step is out of reach for now, try it less often.
-        if (_cameUp && _framesAtStep <= 2 * _settings.window)
-            _upWait = std::min(_upWait * 2, _settings.longestWait * _settings.window);
-    } else if (_step > 0 && _framesAtStep >= _upWait) {
+    bool undo = false;
+    if (_cameDown) {
+        // The first full window at a lower step tells whether it helped.
+        _cameDown = false;
+        if (median > _medianBefore * _settings.gainFactor) {
+            move = -1;
+            undo = true;
+            _downWait = std::min(std::max(_downWait * 2, _settings.window), longest);
+        } else {
+            _downWait = 0;
+        }
+    }
+    const bool late = median > _settings.budgetMs * _settings.lateFactor;
+    if (move == 0 && late && _step + 1 < STEPS.size()) {
+        if (_framesAtStep >= _downWait) {
+            move = 1;
+            // Up and straight back down: that step is out of reach for now, try it less often.
+            if (_cameUp && _framesAtStep <= 2 * _settings.window)
+                _upWait = std::min(_upWait * 2, longest);
+        }
+    } else if (move == 0 && _step > 0 && _framesAtStep >= _upWait) {
         const double grow = STEPS[_step - 1] / STEPS[_step];
         if (median * grow * grow < _settings.budgetMs * _settings.fastFactor) move = -1;
     }
     if (move == 0) return false;
     _step = move > 0 ? _step + 1 : _step - 1;
-    _cameUp = move < 0;
+    _cameUp = move < 0 && !undo;
+    _cameDown = move > 0;
+    _medianBefore = median;
     _recent.clear();
     _next = 0;
     _framesAtStep = 0;

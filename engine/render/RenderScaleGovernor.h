@@ -9,7 +9,9 @@
 // which overestimates it) they would stay well under the budget. A decision needs a full window of
 // frames at the step it judges, so every change waits for frames drawn at the new step. A step up
 // that had to be undone at once makes the next try wait twice as long, so a scale on the edge
-// does not flicker.
+// does not flicker. A step down that did not make the frames faster is undone (their time is
+// then not in the pixels, and a softer picture buys nothing), and the next try waits twice as
+// long as the one before.
 #pragma once
 
 #include <array>
@@ -28,6 +30,8 @@ public:
         int window = 60;                  // frames whose median is judged
         double lateFactor = 1.1;          // a median over budget * this steps down
         double fastFactor = 0.6;          // the next step up's guess under budget * this steps up
+        double gainFactor = 0.9;          // a step down must bring the median under this share
+                                          // of the one at the step before, or it is undone
         int longestWait = 64;             // windows, at most, between tries of a step up
     };
 
@@ -48,8 +52,11 @@ private:
     size_t _next = 0;
     std::vector<double> _sorted;  // scratch for the median
     int _framesAtStep = 0;
-    int _upWait;           // frames at a step before a step up is tried
-    bool _cameUp = false;  // the last change was a step up
+    int _upWait;                 // frames at a step before a step up is tried
+    int _downWait = 0;           // frames at a step before a step down is tried
+    bool _cameUp = false;        // the last change was a step up that may be undone
+    bool _cameDown = false;      // the last change was a step down, not judged yet
+    double _medianBefore = 0.0;  // at the step the last step down left
 };
 
 }  // namespace engine

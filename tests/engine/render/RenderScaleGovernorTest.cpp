@@ -1,7 +1,9 @@
 // The render scale chosen from frame times: when it steps down and up, in what order, that it
-// holds still on steady frames and on the edge, and never leaves its steps.
+// holds still on steady frames and on the edge, undoes a step down that bought nothing, and never
+// leaves its steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -64,18 +66,51 @@ TEST(RenderScaleGovernor, FrameTimeSeriesChooseTheirScale) {
          3000,
          Cost(2, 38),
          {{60, 0.85f}, {120, 0.7f}, {180, 0.6f}}},
-        {"slow at any size: down to the floor and no further",
+        {"slow at any size, each step a little faster: down to the floor and no further",
+         6000,
+         Cost(20, 40),
+         {{60, 0.85f}, {120, 0.7f}, {180, 0.6f}, {240, 0.5f}}},
+        {"slow whatever the size: the softer picture is undone, and tried less and less often",
          6000,
          [](float, int) { return 40.0; },
-         {{60, 0.85f}, {120, 0.7f}, {180, 0.6f}, {240, 0.5f}}},
+         {{60, 0.85f},
+          {120, 1.f},
+          {180, 0.85f},
+          {240, 1.f},
+          {360, 0.85f},
+          {420, 1.f},
+          {660, 0.85f},
+          {720, 1.f},
+          {1200, 0.85f},
+          {1260, 1.f},
+          {2220, 0.85f},
+          {2280, 1.f},
+          {4200, 0.85f},
+          {4260, 1.f}}},
+        {"a step that gains too little is undone to the last one that helped",
+         1500,
+         [](float s, int) { return 2.0 + 38.0 * double(std::max(s, 0.85f) * std::max(s, 0.85f)); },
+         {{60, 0.85f},
+          {120, 0.7f},
+          {180, 0.85f},
+          {240, 0.7f},
+          {300, 0.85f},
+          {420, 0.7f},
+          {480, 0.85f},
+          {720, 0.7f},
+          {780, 0.85f},
+          {1260, 0.7f},
+          {1320, 0.85f}}},
         {"a slow start, then fast: back up",
          3000,
          [](float, int f) { return f <= 60 ? 40.0 : 5.0; },
          {{60, 0.85f}, {120, 1.f}}},
         {"the frames it was not told of are left out",
          3000,
-         [](float, int f) {
-             return f % 2 ? std::numeric_limits<double>::quiet_NaN() : f % 4 ? -1.0 : 40.0;
+         [](float s, int f) {
+             return f % 2   ? std::numeric_limits<double>::quiet_NaN()
+                    : f % 4 ? -1.0
+                            : 20.0 + 40.0 * double(s) * double(s);
          },
          {{240, 0.85f}, {480, 0.7f}, {720, 0.6f}, {960, 0.5f}}},
     };
