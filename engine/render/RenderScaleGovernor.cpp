@@ -9,6 +9,7 @@ RenderScaleGovernor::RenderScaleGovernor(const Settings& settings)
     : _settings(settings), _upWait(std::max(settings.window, 1)) {
     _settings.window = std::max(_settings.window, 1);
     _settings.longestWait = std::max(_settings.longestWait, 1);
+    _settings.firstDownWait = std::max(_settings.firstDownWait, 1);
     _recent.reserve(static_cast<size_t>(_settings.window));
     _sorted.reserve(static_cast<size_t>(_settings.window));
 }
@@ -42,7 +43,8 @@ bool RenderScaleGovernor::AddFrame(double ms) {
         if (median > _medianBefore * _settings.gainFactor) {
             move = -1;
             undo = true;
-            _downWait = std::min(std::max(_downWait * 2, _settings.window), longest);
+            _downWait = std::min(
+                std::max(_downWait * 2, _settings.firstDownWait * _settings.window), longest);
         } else {
             _downWait = 0;
         }

@@ -10,8 +10,8 @@
 // frames at the step it judges, so every change waits for frames drawn at the new step. A step up
 // that had to be undone at once makes the next try wait twice as long, so a scale on the edge
 // does not flicker. A step down that did not make the frames faster is undone (their time is
-// then not in the pixels, and a softer picture buys nothing), and the next try waits twice as
-// long as the one before.
+// then not in the pixels, and a softer picture buys nothing); it is tried again after a long
+// wait, each twice as long as the one before.
 #pragma once
 
 #include <array>
@@ -32,7 +32,9 @@ public:
         double fastFactor = 0.6;          // the next step up's guess under budget * this steps up
         double gainFactor = 0.9;          // a step down must bring the median under this share
                                           // of the one at the step before, or it is undone
-        int longestWait = 64;             // windows, at most, between tries of a step up
+        int longestWait = 64;             // windows, at most, between tries of a step
+        int firstDownWait = 8;            // windows before a step down that was undone is
+                                          // tried again (the scene seldom changes sooner)
     };
 
     RenderScaleGovernor() : RenderScaleGovernor(Settings{}) {}
