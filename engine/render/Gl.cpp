@@ -138,6 +138,23 @@ void Mesh::Upload(const float* data, size_t floats) {
     _count = static_cast<GLsizei>(floats / static_cast<size_t>(_stride));
 }
 
+void Mesh::Upload(const float* data, size_t floats, const uint32_t* indices, size_t count) {
+    glBindVertexArray(_vao);
+    Upload(data, floats);
+    if (!_ebo) glGenBuffers(1, &_ebo);
+    // The element buffer belongs to the vertex array: bound while it is.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ebo);
+    const size_t bytes = count * sizeof(uint32_t);
+    if (bytes > _indexCapacity) {
+        _indexCapacity = std::max(bytes, _indexCapacity * 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indexCapacity), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), indices);
+    glBindVertexArray(0);
+    _count = static_cast<GLsizei>(count);
+}
+
 void Mesh::Draw(GLenum mode) const {
     if (!_count) return;
     glBindVertexArray(_vao);
@@ -154,7 +171,8 @@ Mesh::~Mesh() {
 }
 Mesh::Mesh(Mesh&& o) noexcept
     : _vao(std::exchange(o._vao, 0)), _vbo(std::exchange(o._vbo, 0)), _ebo(std::exchange(o._ebo, 0)),
-      _count(std::exchange(o._count, 0)), _stride(o._stride), _capacity(std::exchange(o._capacity, 0)) {}
+      _count(std::exchange(o._count, 0)), _stride(o._stride), _capacity(std::exchange(o._capacity, 0)),
+      _indexCapacity(std::exchange(o._indexCapacity, 0)) {}
 Mesh& Mesh::operator=(Mesh&& o) noexcept {
     Mesh old(std::move(*this));  // frees what this held
     std::swap(_vao, o._vao);
@@ -163,6 +181,7 @@ Mesh& Mesh::operator=(Mesh&& o) noexcept {
     std::swap(_count, o._count);
     std::swap(_stride, o._stride);
     std::swap(_capacity, o._capacity);
+    std::swap(_indexCapacity, o._indexCapacity);
     return *this;
 }
 

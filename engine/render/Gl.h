@@ -69,6 +69,9 @@ public:
     static Mesh Dynamic(const std::vector<Attribute>& layout);
     // Replaces a dynamic mesh's vertices (whole vertices, `floats` a multiple of the stride).
     void Upload(const float* data, size_t floats);
+    // Replaces a dynamic mesh's vertices and gives it `count` indices into them: drawn as
+    // indexed triangles from then on.
+    void Upload(const float* data, size_t floats, const uint32_t* indices, size_t count);
 
     void Draw(GLenum mode = GL_TRIANGLES) const;
     bool empty() const { return _count == 0; }
@@ -82,6 +85,7 @@ private:
     GLsizei _count = 0;   // indices, or vertices without indices
     int _stride = 0;      // floats per vertex
     size_t _capacity = 0; // bytes of a dynamic buffer
+    size_t _indexCapacity = 0;  // bytes of a dynamic index buffer
 };
 
 // A 2D texture, linearly filtered, clamped at the edges: RGBA8, or one channel read as alpha.

@@ -28,6 +28,7 @@ namespace {
 // Flat program vertex: position (3), texture coordinate (2), colour (4).
 constexpr int FLAT_STRIDE = 9;
 const std::vector<gl::Attribute> MESH_LAYOUT = {{0, 3}, {1, 3}, {2, 2}};
+const std::vector<gl::Attribute> BATCH_LAYOUT = {{0, 3}, {1, 3}, {3, 3}, {4, 1}};
 const std::vector<gl::Attribute> FLAT_LAYOUT = {{0, 3}, {1, 2}, {2, 4}};
 
 enum FlatMode {
@@ -109,6 +110,7 @@ WorldRenderer::WorldRenderer(const AssetDatabase&, TextureCache& textures)
       _skyProgram("world sky", world_shaders::SKY_VERTEX, world_shaders::SKY_FRAGMENT),
       _plain("world mesh", "PLAIN"),
       _textured("world textured mesh", "TEXTURED"),
+      _batched("world mesh batch", "BATCHED"),
       _flat("world flat", world_shaders::FLAT_VERTEX, world_shaders::FLAT_FRAGMENT) {
     // Bands from the bottom of the screen to the top; enough that the curve between their edges
     // looks smooth.
@@ -127,9 +129,13 @@ WorldRenderer::WorldRenderer(const AssetDatabase&, TextureCache& textures)
     PushQuad(quad, corners, uv, glm::vec4(1.f));
     _unitQuad = gl::Mesh(quad, {}, FLAT_LAYOUT);
     _dynamic = gl::Mesh::Dynamic(FLAT_LAYOUT);
+    _batchMesh = gl::Mesh::Dynamic(BATCH_LAYOUT);
 
     _textured.program.Use();
     _textured.program.Set("uTexture", 0);
+    // The batch holds opaque meshes only, each vertex with its own colour.
+    _batched.program.Use();
+    _batched.program.Set("uColor", glm::vec4(1.f));
     _flat.Use();
     _flat.Set("uTexture", 0);
     glUseProgram(0);
@@ -137,17 +143,24 @@ WorldRenderer::WorldRenderer(const AssetDatabase&, TextureCache& textures)
 
 WorldRenderer::~WorldRenderer() = default;
 
-const gl::Mesh* WorldRenderer::ShapeMesh(MeshShape shape, const glm::vec3& size, int segments) {
+WorldRenderer::Shape* WorldRenderer::ShapeFor(MeshShape shape, const glm::vec3& size,
+                                              int segments) {
     const ShapeKey key{shape, size, segments};
     auto it = _shapes.find(key);
     if (it != _shapes.end()) return it->second.get();
     // A size that cannot be drawn is remembered as nothing, so it is not rebuilt every frame.
-    std::unique_ptr<gl::Mesh> mesh;
+    std::unique_ptr<Shape> built;
     ++_stats.built;
-    const MeshData data = BuildShape(shape, size, segments);
-    if (!data.indices.empty())
-        mesh = std::make_unique<gl::Mesh>(data.vertices, data.indices, MESH_LAYOUT);
-    return _shapes.emplace(key, std::move(mesh)).first->second.get();
+    MeshData data = BuildShape(shape, size, segments);
+    if (!data.indices.empty()) built = std::make_unique<Shape>(Shape{std::move(data), nullptr});
+    return _shapes.emplace(key, std::move(built)).first->second.get();
+}
+
+const gl::Mesh& WorldRenderer::Gpu(Shape& shape) {
+    if (!shape.gpu)
+        shape.gpu =
+            std::make_unique<gl::Mesh>(shape.data.vertices, shape.data.indices, MESH_LAYOUT);
+    return *shape.gpu;
 }
 
 void WorldRenderer::Render(Scene& scene, const Camera& camera, glm::ivec2 viewport) {
@@ -166,6 +179,7 @@ void WorldRenderer::Render(Scene& scene, const Camera& camera, glm::ivec2 viewpo
     BeginPass(view, viewport, horizon, env);
     const glm::mat4 identity(1.f);
     for (GameObject* root : scene.roots()) Visit(*root, identity, identity, -1);
+    DrawBatch();
 
     // After the opaque world, on the far plane: only the pixels nothing covers are shaded.
     DrawSky(horizon);
@@ -187,13 +201,14 @@ bool WorldRenderer::RenderFigure(GameObject& root, const WorldView& view, glm::i
     BeginPass(view, viewport, FIGURE_HORIZON, nullptr);
     // Far enough that no figure is ever fogged.
     _lights.fogRange = glm::vec2(1e6f, 2e6f);
-    for (const MeshProgram* p : {&_plain, &_textured}) {
+    for (const MeshProgram* p : {&_plain, &_textured, &_batched}) {
         p->program.Use();
         glUniform2fv(p->fogRange, 1, glm::value_ptr(_lights.fogRange));
     }
     _flat.Use();
     _flat.Set("uFogRange", _lights.fogRange);
     Visit(root, glm::mat4(1.f), glm::mat4(1.f), -1);
+    DrawBatch();
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     DrawBlended();
@@ -253,6 +268,7 @@ void WorldRenderer::BeginPass(const WorldView& v, glm::ivec2 viewport, const glm
     l.fogRange = env ? glm::vec2(env->fogStart, env->fogEnd) : FOG_RANGE;
 
     _stats = {};
+    _batch.Clear();
     _blended.clear();
     _shadows.clear();
     _particleSystems.clear();
@@ -265,7 +281,7 @@ void WorldRenderer::BeginPass(const WorldView& v, glm::ivec2 viewport, const glm
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     SetFrontFace(false);
-    for (const MeshProgram* p : {&_plain, &_textured}) {
+    for (const MeshProgram* p : {&_plain, &_textured, &_batched}) {
         p->program.Use();
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(_viewProj));
         glUniform3fv(p->lightDir, 1, glm::value_ptr(l.lightDir));
@@ -396,9 +412,9 @@ void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, cons
     }
     const int segments =
         IsRoundShape(r.mesh) ? DetailFor(centre, RoundRadius(r.mesh, r.size) * stretch) : 0;
-    const gl::Mesh* mesh = ShapeMesh(r.mesh, r.size, segments);
-    if (!mesh) return;
-    const glm::mat4 normal(glm::transpose(glm::inverse(linear)));
+    Shape* shape = ShapeFor(r.mesh, r.size, segments);
+    if (!shape) return;
+    const glm::mat3 normal(glm::transpose(glm::inverse(linear)));
 
     bool stateSet = false;
     for (const Material& m : r.materials) {
@@ -407,8 +423,14 @@ void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, cons
         if (m.transparent || color.a < 1.f) {
             if (color.a <= 0.f) continue;
             const float depth = glm::dot(glm::vec3(model[3]) - _lights.eye, _lights.forward);
-            _blended.push_back(
-                {model, normal, color, mesh, texture, depth, m.lit, flat, mirrored, TEXTURED});
+            _blended.push_back({model, glm::mat4(normal), color, &Gpu(*shape), texture, depth,
+                                m.lit, flat, mirrored, TEXTURED});
+            continue;
+        }
+        ++_stats.meshes;
+        if (!texture) {
+            _batch.Add(shape->data, model, normal, glm::vec3(color), m.lit, mirrored, flat);
+            ++_stats.batched;
             continue;
         }
         if (!stateSet) {
@@ -416,12 +438,22 @@ void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, cons
             if (mirrored) SetFrontFace(true);
             stateSet = true;
         }
-        SetMeshMaterial(model, normal, color, m.lit, flat, texture);
-        Submit(*mesh);
-        ++_stats.meshes;
+        SetMeshMaterial(model, glm::mat4(normal), color, m.lit, flat, texture);
+        Submit(Gpu(*shape));
     }
     if (stateSet && flat) glEnable(GL_CULL_FACE);
     if (stateSet && mirrored) SetFrontFace(false);
+}
+
+void WorldRenderer::DrawBatch() {
+    if (_batch.empty()) return;
+    _batchMesh.Upload(_batch.vertices().data(), _batch.vertices().size(), _batch.indices().data(),
+                      _batch.indices().size());
+    _batched.program.Use();
+    // Mirrored meshes and the backs of sheets were turned round as they were added.
+    glEnable(GL_CULL_FACE);
+    SetFrontFace(false);
+    Submit(_batchMesh);
 }
 
 bool WorldRenderer::InView(const glm::vec3& centre, float radius) const {

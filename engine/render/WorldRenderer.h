@@ -30,6 +30,8 @@
 
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/render/Gl.h"
+#include "engine/render/MeshBatch.h"
+#include "engine/render/ProceduralMeshes.h"
 
 namespace engine {
 
@@ -57,7 +59,8 @@ struct WorldView {
 struct WorldStats {
     int draws = 0;      // draw calls of every kind (sky, meshes, shadows, sprites, effects)
     int triangles = 0;  // triangles in those calls
-    int meshes = 0;     // of the draws: MeshRenderer materials, opaque or blended
+    int meshes = 0;     // MeshRenderer materials drawn, opaque or blended
+    int batched = 0;    // of those, the opaque ones gathered into the batch's one draw
     int culled = 0;     // MeshRenderers left out because they lie outside the view
     int built = 0;      // shape meshes built (first use of a shape, size and detail)
 };
@@ -110,6 +113,12 @@ private:
         glm::vec3 eye, forward, lightDir, lightColor, skyAmbient, groundAmbient, fogColor;
         glm::vec2 fogRange;
     };
+    // A shape's vertices, kept for the batch, and its GL mesh, made the first time the shape is
+    // drawn on its own (blended, or with an image).
+    struct Shape {
+        MeshData data;
+        std::unique_ptr<gl::Mesh> gpu;
+    };
     // A variant of the mesh program and its uniform locations, looked up once: it is set for
     // every draw.
     struct MeshProgram {
@@ -119,7 +128,9 @@ private:
             groundAmbient, eye, fogColor, fogRange;
     };
 
-    const gl::Mesh* ShapeMesh(MeshShape shape, const glm::vec3& size, int segments);
+    // Null for a size that cannot be drawn.
+    Shape* ShapeFor(MeshShape shape, const glm::vec3& size, int segments);
+    const gl::Mesh& Gpu(Shape& shape);
     // Sets this pass's view, light and GL state; EndPass leaves the state the interface expects.
     void BeginPass(const WorldView& view, glm::ivec2 viewport, const glm::vec3& horizon,
                    const Environment* env);
@@ -138,6 +149,8 @@ private:
                          bool lit, bool twoSided, const gl::Texture* texture);
     // Which winding faces the eye, for an object whose own matrix does or does not mirror.
     void SetFrontFace(bool mirrored);
+    // The opaque meshes without an image that the walk gathered, in one draw.
+    void DrawBatch();
     void DrawSky(const glm::vec3& horizon);
     void DrawShadows();
     void DrawBlended();
@@ -150,9 +163,10 @@ private:
     TextureCache& _textures;
     gl::Program _skyProgram;
     MeshProgram _plain, _textured;  // meshes without and with an image
+    MeshProgram _batched;           // opaque meshes without an image, gathered
     gl::Program _flat;
-    gl::Mesh _sky, _unitQuad, _dynamic;
-    std::unordered_map<ShapeKey, std::unique_ptr<gl::Mesh>, ShapeKeyHash> _shapes;
+    gl::Mesh _sky, _unitQuad, _dynamic, _batchMesh;
+    std::unordered_map<ShapeKey, std::unique_ptr<Shape>, ShapeKeyHash> _shapes;
 
     // This frame's view and what the scene walk collected.
     glm::mat4 _viewProj{1.f};
@@ -170,6 +184,7 @@ private:
     std::string_view _bodyState;
     float _bodyTime = 0.f;
     std::vector<Blended> _blended;
+    MeshBatch _batch;
     std::vector<Shadow> _shadows;
     std::vector<const ParticleSystem*> _particleSystems;
     std::vector<const LaserBeam*> _beams;

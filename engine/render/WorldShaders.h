@@ -33,12 +33,17 @@ void main() {
 // Meshes are lit at their corners: a software rasteriser pays for every value carried to a pixel
 // and every step worked out there, and the shapes are finely enough divided that the light looks
 // the same. Only the distance to the eye goes to each pixel, as the offset from it, so the fog
-// stays right across a ground hundreds of units wide. The program is built twice, with and
-// without TEXTURED: a mesh without an image never samples one.
+// stays right across a ground hundreds of units wide. The program is built in variants: TEXTURED
+// for a mesh with an image (one without never samples one), BATCHED for many meshes gathered in
+// the world's own space, each vertex with its colour and whether it is lit (MeshBatch).
 inline constexpr const char* MESH_VERTEX = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+#ifdef BATCHED
+layout(location = 3) in vec3 aColor;
+layout(location = 4) in float aLit;
+#endif
 uniform mat4 uModel;
 uniform mat4 uNormal;
 uniform mat4 uViewProj;
@@ -59,12 +64,22 @@ out vec3 vRim;    // and what is added after
 out vec3 vColor;
 #endif
 void main() {
+#ifdef BATCHED
+    vec4 world = vec4(aPos, 1.0);
+    vec3 normal = aNormal;
+    vec3 color = aColor;
+    bool lit = aLit > 0.5;
+#else
     vec4 world = uModel * vec4(aPos, 1.0);
+    vec3 normal = mat3(uNormal) * aNormal;
+    vec3 color = uColor.rgb;
+    bool lit = uLit == 1;
+#endif
     vec3 toEye = uEye - world.xyz;
     vec3 light = vec3(1.0);
     vec3 rim = vec3(0.0);
-    if (uLit == 1) {
-        vec3 n = normalize(mat3(uNormal) * aNormal);
+    if (lit) {
+        vec3 n = normalize(normal);
         vec3 v = normalize(toEye);
         // A flat shape is seen from either side, and lit on the side that faces the eye.
         if (uTwoSided == 1 && dot(n, v) < 0.0) n = -n;
@@ -81,7 +96,7 @@ void main() {
     vLight = light;
     vRim = rim;
 #else
-    vColor = uColor.rgb * light + rim;
+    vColor = color * light + rim;
 #endif
     gl_Position = uViewProj * world;
 }

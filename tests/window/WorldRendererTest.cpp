@@ -273,4 +273,36 @@ TEST_F(WorldRendererTest, AFlatShapeIsLitAlikeFromEitherSide) {
     EXPECT_GT(a.r + a.g + a.b, 3 * 60) << "lit, not black";
 }
 
+// --- Batching --------------------------------------------------------------------------------
+
+TEST_F(WorldRendererTest, OpaqueMeshesWithoutAnImageAreDrawnInOneCall) {
+    for (float x : {-1.5f, 0.f, 1.5f}) Shape(MeshShape::Box, glm::vec3(1.f), {x, 0.f, 8.f});
+    Shape(MeshShape::Quad, glm::vec3(1.f), {0.f, 1.5f, 8.f});
+    const engine::WorldStats& opaque = Render();
+    EXPECT_EQ(opaque.meshes, 4);
+    EXPECT_EQ(opaque.batched, 4);
+    EXPECT_EQ(opaque.draws, 2) << "the batch, then the sky";
+    EXPECT_EQ(opaque.triangles, sky + 3 * 12 + 2 * 2) << "the sheet once each way";
+
+    // One blended: a draw of its own, after the batch.
+    auto* glass = ShapeRenderer(MeshShape::Box, glm::vec3(1.f), {0.f, -1.5f, 8.f});
+    glass->materials[0].color.a = 0.5f;
+    const engine::WorldStats& mixed = Render();
+    EXPECT_EQ(mixed.meshes, 5);
+    EXPECT_EQ(mixed.batched, 4);
+    EXPECT_EQ(mixed.draws, 3);
+}
+
+TEST_F(WorldRendererTest, ALaterSurfaceOnAnEarlierOneStillWins) {
+    // Two sheets in the same place: the one the walk meets second covers the first, as it did
+    // when each was drawn on its own.
+    auto* first = ShapeRenderer(MeshShape::Quad, {2.f, 2.f, 1.f}, {0.f, 0.f, 8.f});
+    auto* second = ShapeRenderer(MeshShape::Quad, {2.f, 2.f, 1.f}, {0.f, 0.f, 8.f});
+    for (engine::MeshRenderer* r : {first, second}) r->materials[0].lit = false;
+    first->materials[0].color = {1.f, 0.f, 0.f, 1.f};
+    second->materials[0].color = {0.f, 0.f, 1.f, 1.f};
+    Render();
+    EXPECT_LE(Distance(PixelAt({0.f, 0.f, 8.f}), {0, 0, 255}), 6);
+}
+
 }  // namespace
