@@ -40,9 +40,11 @@ public:
     const std::vector<uint32_t>& indices() const { return _indices; }
 
 private:
-    // The mesh's vertices, their normals times `facing`; answers the index of the first.
+    // The mesh's vertices, placed; answers the index of the first.
     uint32_t AddVertices(const MeshData& mesh, const glm::mat4& model, const glm::mat3& normal,
-                         const glm::vec3& color, float lit, float facing);
+                         const glm::vec3& color, float lit);
+    // The mesh's triangles over the vertices from `base`, turned round when `reversed`.
+    void AddTriangles(const MeshData& mesh, uint32_t base, bool reversed);
 
     std::vector<float> _vertices;
     std::vector<uint32_t> _indices;

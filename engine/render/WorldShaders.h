@@ -81,8 +81,11 @@ void main() {
     if (lit) {
         vec3 n = normalize(normal);
         vec3 v = normalize(toEye);
-        // A flat shape is seen from either side, and lit on the side that faces the eye.
+#ifndef BATCHED
+        // A flat shape is seen from either side, and lit on the side that faces the eye (the
+        // batch holds each side apart, its normal already turned).
         if (uTwoSided == 1 && dot(n, v) < 0.0) n = -n;
+#endif
         float diffuse = max(dot(n, uLightDir), 0.0);
         vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
         // Only on upright surfaces: a rim on the ground seen edge-on would just wash it out.
