@@ -1,5 +1,7 @@
 #include "engine/render/MeshBatch.h"
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 #include "engine/render/ProceduralMeshes.h"
@@ -9,6 +11,16 @@ namespace engine {
 void MeshBatch::Clear() {
     _vertices.clear();
     _indices.clear();
+    _clip.clear();
+    _culled = 0;
+    _viewed = false;
+}
+
+void MeshBatch::Clear(const glm::mat4& viewProj, bool clockwiseFront) {
+    Clear();
+    _viewed = true;
+    _viewProj = viewProj;
+    _frontSign = clockwiseFront ? -1.f : 1.f;
 }
 
 uint32_t MeshBatch::AddVertices(const MeshData& mesh, const glm::mat4& model,
@@ -23,6 +35,10 @@ uint32_t MeshBatch::AddVertices(const MeshData& mesh, const glm::mat4& model,
         if (length > 0.f) n /= length;
         _vertices.insert(_vertices.end(),
                          {p.x, p.y, p.z, n.x, n.y, n.z, color.r, color.g, color.b, lit});
+        if (_viewed) {
+            const glm::vec4 clip = _viewProj * glm::vec4(p, 1.f);
+            _clip.emplace_back(clip.x, clip.y, clip.w);
+        }
     }
     return base;
 }
@@ -42,6 +58,7 @@ void MeshBatch::Add(const MeshData& mesh, const glm::mat4& model, const glm::mat
         const size_t field = (i - first) % STRIDE;
         _vertices.push_back(field >= 3 && field < 6 ? -_vertices[i] : _vertices[i]);
     }
+    if (_viewed) _clip.insert(_clip.end(), _clip.begin() + front, _clip.begin() + back);
     AddTriangles(mesh, back, !mirrored);
 }
 
@@ -51,11 +68,31 @@ void MeshBatch::AddTriangles(const MeshData& mesh, uint32_t base, bool reversed)
         const uint32_t a = base + mesh.indices[i];
         const uint32_t b = base + mesh.indices[i + 1];
         const uint32_t c = base + mesh.indices[i + 2];
-        if (reversed)
-            _indices.insert(_indices.end(), {a, c, b});
-        else
-            _indices.insert(_indices.end(), {a, b, c});
+        const uint32_t second = reversed ? c : b;
+        const uint32_t third = reversed ? b : c;
+        if (_viewed && FacesAway(a, second, third)) {
+            ++_culled;
+            continue;
+        }
+        _indices.insert(_indices.end(), {a, second, third});
     }
+}
+
+bool MeshBatch::FacesAway(uint32_t a, uint32_t b, uint32_t c) const {
+    const glm::vec3& p = _clip[a];
+    const glm::vec3& q = _clip[b];
+    const glm::vec3& r = _clip[c];
+    // Behind the eye or across it, the rasteriser clips and judges what is left.
+    if (p.z <= 0.f || q.z <= 0.f || r.z <= 0.f) return false;
+    // With every w positive, the determinant of the corners' (x, y, w) has the sign of the
+    // triangle's area on screen. A triangle seen edge-on is left to the rasteriser: the margin
+    // keeps one that rounding could turn either way.
+    const float t1 = p.x * (q.y * r.z - q.z * r.y);
+    const float t2 = p.y * (q.x * r.z - q.z * r.x);
+    const float t3 = p.z * (q.x * r.y - q.y * r.x);
+    const float area = (t1 - t2 + t3) * _frontSign;
+    const float scale = std::abs(t1) + std::abs(t2) + std::abs(t3);
+    return area < -1e-5f * scale;
 }
 
 }  // namespace engine

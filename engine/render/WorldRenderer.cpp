@@ -268,7 +268,7 @@ void WorldRenderer::BeginPass(const WorldView& v, glm::ivec2 viewport, const glm
     l.fogRange = env ? glm::vec2(env->fogStart, env->fogEnd) : FOG_RANGE;
 
     _stats = {};
-    _batch.Clear();
+    _batch.Clear(_viewProj, _viewMirrors);
     _blended.clear();
     _shadows.clear();
     _particleSystems.clear();
@@ -446,6 +446,7 @@ void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, cons
 }
 
 void WorldRenderer::DrawBatch() {
+    _stats.facingAway += static_cast<int>(_batch.culledCount());
     if (_batch.empty()) return;
     _batchMesh.Upload(_batch.vertices().data(), _batch.vertices().size(), _batch.indices().data(),
                       _batch.indices().size());

@@ -171,12 +171,17 @@ TEST_F(WorldRendererTest, ABodysShadowKeepsItsSizeWhenAPartIsOutOfView) {
 TEST_F(WorldRendererTest, AFarBallGetsFewerFacetsThanANearOne) {
     const glm::vec3 size(1.f);
     engine::GameObject* ball = Shape(MeshShape::Sphere, size, {0.f, 0.f, 3.f});
-    const int near = Render().triangles - sky;
+    // The shape's own triangles: those seen from behind are left out of the draw.
+    const auto shapeTriangles = [&] {
+        const engine::WorldStats& s = Render();
+        return s.triangles + s.facingAway - sky;
+    };
+    const int near = shapeTriangles();
     // A body-sized ball close to the eye stays smooth.
     EXPECT_GE(near, Triangles(MeshShape::Sphere, size, 24));
 
     ball->transform()->localPosition = {0.f, 0.f, 200.f};
-    const int far = Render().triangles - sky;
+    const int far = shapeTriangles();
     EXPECT_EQ(far, Triangles(MeshShape::Sphere, size, engine::DETAIL_LEVELS[0]));
     EXPECT_LT(far * 4, near);
 }
@@ -206,10 +211,12 @@ TEST_F(WorldRendererTest, EachDetailLevelIsBuiltOnceAndKept) {
 
 TEST_F(WorldRendererTest, BoxesAndQuadsHaveOneLevel) {
     engine::GameObject* box = Shape(MeshShape::Box, glm::vec3(1.f), {0.f, 0.f, 3.f});
-    EXPECT_EQ(Render().triangles, sky + 12);
+    const engine::WorldStats& near = Render();
+    EXPECT_EQ(near.triangles + near.facingAway, sky + 12);
     box->transform()->localPosition = {0.f, 0.f, 300.f};
-    EXPECT_EQ(Render().built, 0);
-    EXPECT_EQ(renderer->stats().triangles, sky + 12);
+    const engine::WorldStats& far = Render();
+    EXPECT_EQ(far.built, 0);
+    EXPECT_EQ(far.triangles + far.facingAway, sky + 12);
 }
 
 // --- Shading ---------------------------------------------------------------------------------
@@ -282,7 +289,10 @@ TEST_F(WorldRendererTest, OpaqueMeshesWithoutAnImageAreDrawnInOneCall) {
     EXPECT_EQ(opaque.meshes, 4);
     EXPECT_EQ(opaque.batched, 4);
     EXPECT_EQ(opaque.draws, 2) << "the batch, then the sky";
-    EXPECT_EQ(opaque.triangles, sky + 3 * 12 + 2 * 2) << "the sheet once each way";
+    // Seen from the eye at the origin, the middle box shows its near face, the outer two a side
+    // as well, and the sheet its front: the rest is left out of the draw.
+    EXPECT_EQ(opaque.triangles, sky + 2 + 4 + 4 + 2);
+    EXPECT_EQ(opaque.facingAway, 10 + 8 + 8 + 2) << "the sheet's back among them";
 
     // One blended: a draw of its own, after the batch.
     auto* glass = ShapeRenderer(MeshShape::Box, glm::vec3(1.f), {0.f, -1.5f, 8.f});
