@@ -1,6 +1,7 @@
 #include "engine/nav/NavMeshBuilder.h"
 
 #include <DetourNavMesh.h>
+#include <DetourAlloc.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
@@ -36,9 +37,36 @@ std::string Format(float v) {
 }  // namespace
 
 NavMeshBuildResult BuildNavMesh(const std::vector<glm::vec3>& triangles,
-                                const NavMeshBuildSettings& s) {
+                                const NavMeshBuildSettings& settings) {
+    return MeshFromData(BuildNavMeshData(triangles, settings));
+}
+
+NavMeshBuildResult MeshFromData(const NavMeshData& data) {
     NavMeshBuildResult result;
     result.mesh = {nullptr, dtFreeNavMesh};
+    if (!data.error.empty() || data.bytes.empty()) {
+        result.error = data.error.empty() ? "no mesh data" : data.error;
+        return result;
+    }
+    // The mesh owns and frees its own copy.
+    const int size = static_cast<int>(data.bytes.size());
+    auto* copy = static_cast<unsigned char*>(dtAlloc(data.bytes.size(), DT_ALLOC_PERM));
+    dtNavMesh* nav = copy ? dtAllocNavMesh() : nullptr;
+    if (copy) std::memcpy(copy, data.bytes.data(), data.bytes.size());
+    if (!nav || dtStatusFailed(nav->init(copy, size, DT_TILE_FREE_DATA))) {
+        dtFree(copy);
+        dtFreeNavMesh(nav);
+        result.error = "Detour could not initialise the mesh";
+        return result;
+    }
+    result.mesh.reset(nav);
+    result.polygons = data.polygons;
+    return result;
+}
+
+NavMeshData BuildNavMeshData(const std::vector<glm::vec3>& triangles,
+                             const NavMeshBuildSettings& s) {
+    NavMeshData result;
     const int triCount = static_cast<int>(triangles.size() / 3);
     if (triCount == 0) {
         result.error = "no walkable geometry";
@@ -183,14 +211,8 @@ NavMeshBuildResult BuildNavMesh(const std::vector<glm::vec3>& triangles,
         result.error = "Detour refused the mesh data";
         return result;
     }
-    dtNavMesh* nav = dtAllocNavMesh();
-    if (!nav || dtStatusFailed(nav->init(data, size, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        dtFreeNavMesh(nav);
-        result.error = "Detour could not initialise the mesh";
-        return result;
-    }
-    result.mesh.reset(nav);
+    result.bytes.assign(data, data + size);
+    dtFree(data);
     result.polygons = pmesh->npolys;
     return result;
 }

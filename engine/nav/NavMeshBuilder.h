@@ -20,6 +20,8 @@ struct NavMeshBuildSettings {
     float cellSize = 0.15f;      // voxel size across; smaller is finer and slower
     float cellHeight = 0.1f;     // voxel size up
     float minRegionSize = 1.f;   // islands smaller than this (world units across) are dropped
+
+    bool operator==(const NavMeshBuildSettings&) const = default;
 };
 
 struct NavMeshBuildResult {
@@ -42,5 +44,16 @@ constexpr float MAX_AGENT_SIZE = 1000.f;
 // error and no mesh.
 NavMeshBuildResult BuildNavMesh(const std::vector<glm::vec3>& triangles,
                                 const NavMeshBuildSettings& settings);
+
+// The same in two steps, for keeping a mesh to make copies of: the Detour data a mesh is made
+// from (empty bytes and the error when it cannot be built), and a mesh made from such data.
+struct NavMeshData {
+    std::vector<unsigned char> bytes;
+    int polygons = 0;
+    std::string error;  // empty on success
+};
+NavMeshData BuildNavMeshData(const std::vector<glm::vec3>& triangles,
+                             const NavMeshBuildSettings& settings);
+NavMeshBuildResult MeshFromData(const NavMeshData& data);
 
 }  // namespace engine

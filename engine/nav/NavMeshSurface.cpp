@@ -8,6 +8,7 @@
 
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"
 
@@ -52,7 +53,7 @@ bool NavMeshSurface::BuildNavMesh() {
     for (Collider* c : gameObject()->GetComponentsInChildren<Collider>(true))
         if (c->walkable && c->enabled() && shown(c->gameObject())) c->AppendTriangles(triangles);
     const auto started = std::chrono::steady_clock::now();
-    NavMeshBuildResult result = engine::BuildNavMesh(triangles, settings);
+    NavMeshBuildResult result = NavMeshCache::Shared().Build(triangles, settings);
     if (!result.mesh) {
         spdlog::error("navigation mesh of '{}' not built: {}", transform()->Path(), result.error);
         return false;
