@@ -63,6 +63,10 @@ constexpr glm::vec2 FOG_RANGE{45.f, 140.f};
 // A lone figure is lit as in a scene with no place of its own (the camera's default clear colour
 // as the horizon), so it looks the same wherever its picture is shown.
 constexpr glm::vec3 FIGURE_HORIZON{0.19f, 0.30f, 0.47f};
+// A mesh whose bounding radius is at most this share of the fog's depth (its end less its start)
+// is fogged at its corners: across a face of it the fog then strays from the true curve by under
+// 1% (3 share^2, the smoothstep's bend over the face), which no eye tells.
+constexpr float WIDE_FOG_SHARE = 0.05f;
 
 glm::mat4 LocalMatrix(const Transform& t) {
     return glm::translate(glm::mat4(1.f), t.localPosition) * glm::mat4_cast(t.localRotation) *
@@ -88,9 +92,10 @@ size_t WorldRenderer::ShapeKeyHash::operator()(const ShapeKey& k) const {
     return h;
 }
 
-WorldRenderer::MeshProgram::MeshProgram(const char* name, const char* define)
-    : program(name, world_shaders::WithDefine(world_shaders::MESH_VERTEX, define),
-              world_shaders::WithDefine(world_shaders::MESH_FRAGMENT, define)),
+WorldRenderer::MeshProgram::MeshProgram(const char* name,
+                                        std::initializer_list<const char*> defines)
+    : program(name, world_shaders::WithDefines(world_shaders::MESH_VERTEX, defines),
+              world_shaders::WithDefines(world_shaders::MESH_FRAGMENT, defines)),
       model(program.Location("uModel")),
       normal(program.Location("uNormal")),
       viewProj(program.Location("uViewProj")),
@@ -108,9 +113,10 @@ WorldRenderer::MeshProgram::MeshProgram(const char* name, const char* define)
 WorldRenderer::WorldRenderer(const AssetDatabase&, TextureCache& textures)
     : _textures(textures),
       _skyProgram("world sky", world_shaders::SKY_VERTEX, world_shaders::SKY_FRAGMENT),
-      _plain("world mesh", "PLAIN"),
-      _textured("world textured mesh", "TEXTURED"),
-      _batched("world mesh batch", "BATCHED"),
+      _plain("world mesh", {"PLAIN"}),
+      _textured("world textured mesh", {"TEXTURED"}),
+      _batched("world mesh batch", {"BATCHED", "VERTEX_FOG"}),
+      _batchedWide("world wide mesh batch", {"BATCHED"}),
       _flat("world flat", world_shaders::FLAT_VERTEX, world_shaders::FLAT_FRAGMENT) {
     // Bands from the bottom of the screen to the top; enough that the curve between their edges
     // looks smooth.
@@ -130,12 +136,15 @@ WorldRenderer::WorldRenderer(const AssetDatabase&, TextureCache& textures)
     _unitQuad = gl::Mesh(quad, {}, FLAT_LAYOUT);
     _dynamic = gl::Mesh::Dynamic(FLAT_LAYOUT);
     _batchMesh = gl::Mesh::Dynamic(BATCH_LAYOUT);
+    _wideBatchMesh = gl::Mesh::Dynamic(BATCH_LAYOUT);
 
     _textured.program.Use();
     _textured.program.Set("uTexture", 0);
     // The batch holds opaque meshes only, each vertex with its own colour.
-    _batched.program.Use();
-    _batched.program.Set("uColor", glm::vec4(1.f));
+    for (MeshProgram* p : {&_batched, &_batchedWide}) {
+        p->program.Use();
+        p->program.Set("uColor", glm::vec4(1.f));
+    }
     _flat.Use();
     _flat.Set("uTexture", 0);
     glUseProgram(0);
@@ -201,7 +210,7 @@ bool WorldRenderer::RenderFigure(GameObject& root, const WorldView& view, glm::i
     BeginPass(view, viewport, FIGURE_HORIZON, nullptr);
     // Far enough that no figure is ever fogged.
     _lights.fogRange = glm::vec2(1e6f, 2e6f);
-    for (const MeshProgram* p : {&_plain, &_textured, &_batched}) {
+    for (const MeshProgram* p : {&_plain, &_textured, &_batched, &_batchedWide}) {
         p->program.Use();
         glUniform2fv(p->fogRange, 1, glm::value_ptr(_lights.fogRange));
     }
@@ -269,6 +278,7 @@ void WorldRenderer::BeginPass(const WorldView& v, glm::ivec2 viewport, const glm
 
     _stats = {};
     _batch.Clear(_viewProj, _viewMirrors);
+    _wideBatch.Clear(_viewProj, _viewMirrors);
     _blended.clear();
     _shadows.clear();
     _particleSystems.clear();
@@ -281,7 +291,7 @@ void WorldRenderer::BeginPass(const WorldView& v, glm::ivec2 viewport, const glm
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     SetFrontFace(false);
-    for (const MeshProgram* p : {&_plain, &_textured, &_batched}) {
+    for (const MeshProgram* p : {&_plain, &_textured, &_batched, &_batchedWide}) {
         p->program.Use();
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(_viewProj));
         glUniform3fv(p->lightDir, 1, glm::value_ptr(l.lightDir));
@@ -406,7 +416,8 @@ void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, cons
         std::sqrt(std::max({glm::dot(linear[0], linear[0]), glm::dot(linear[1], linear[1]),
                             glm::dot(linear[2], linear[2])}));
     const glm::vec3 centre(model[3]);
-    if (!InView(centre, BoundingRadius(r.mesh, r.size) * stretch)) {
+    const float reach = BoundingRadius(r.mesh, r.size) * stretch;
+    if (!InView(centre, reach)) {
         ++_stats.culled;
         return;
     }
@@ -429,7 +440,10 @@ void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, cons
         }
         ++_stats.meshes;
         if (!texture) {
-            _batch.Add(shape->data, model, normal, glm::vec3(color), m.lit, mirrored, flat);
+            MeshBatch& batch = reach > WIDE_FOG_SHARE * (_lights.fogRange.y - _lights.fogRange.x)
+                                   ? _wideBatch
+                                   : _batch;
+            batch.Add(shape->data, model, normal, glm::vec3(color), m.lit, mirrored, flat);
             ++_stats.batched;
             continue;
         }
@@ -446,15 +460,23 @@ void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, cons
 }
 
 void WorldRenderer::DrawBatch() {
-    _stats.facingAway += static_cast<int>(_batch.culledCount());
-    if (_batch.empty()) return;
-    _batchMesh.Upload(_batch.vertices().data(), _batch.vertices().size(), _batch.indices().data(),
-                      _batch.indices().size());
-    _batched.program.Use();
+    // The wide ones first: a small mesh lying exactly on a wide one (a pad on the ground) is
+    // drawn after it and shows, whichever of the two the walk met first. Within each batch the
+    // walk's order holds.
+    DrawBatch(_wideBatch, _wideBatchMesh, _batchedWide);
+    DrawBatch(_batch, _batchMesh, _batched);
+}
+
+void WorldRenderer::DrawBatch(const MeshBatch& batch, gl::Mesh& gpu, const MeshProgram& program) {
+    _stats.facingAway += static_cast<int>(batch.culledCount());
+    if (batch.empty()) return;
+    gpu.Upload(batch.vertices().data(), batch.vertices().size(), batch.indices().data(),
+               batch.indices().size());
+    program.program.Use();
     // Mirrored meshes and the backs of sheets were turned round as they were added.
     glEnable(GL_CULL_FACE);
     SetFrontFace(false);
-    Submit(_batchMesh);
+    Submit(gpu);
 }
 
 bool WorldRenderer::InView(const glm::vec3& centre, float radius) const {

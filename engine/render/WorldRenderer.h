@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -123,7 +124,7 @@ private:
     // A variant of the mesh program and its uniform locations, looked up once: it is set for
     // every draw.
     struct MeshProgram {
-        MeshProgram(const char* name, const char* define);
+        MeshProgram(const char* name, std::initializer_list<const char*> defines);
         gl::Program program;
         GLint model, normal, viewProj, color, lit, twoSided, lightDir, lightColor, skyAmbient,
             groundAmbient, eye, fogColor, fogRange;
@@ -150,8 +151,10 @@ private:
                          bool lit, bool twoSided, const gl::Texture* texture);
     // Which winding faces the eye, for an object whose own matrix does or does not mirror.
     void SetFrontFace(bool mirrored);
-    // The opaque meshes without an image that the walk gathered, in one draw.
+    // The opaque meshes without an image that the walk gathered: a draw for the wide ones, one for
+    // the rest.
     void DrawBatch();
+    void DrawBatch(const MeshBatch& batch, gl::Mesh& gpu, const MeshProgram& program);
     void DrawSky(const glm::vec3& horizon);
     void DrawShadows();
     void DrawBlended();
@@ -164,9 +167,11 @@ private:
     TextureCache& _textures;
     gl::Program _skyProgram;
     MeshProgram _plain, _textured;  // meshes without and with an image
-    MeshProgram _batched;           // opaque meshes without an image, gathered
+    // Opaque meshes without an image, gathered: those small beside the fog's depth fogged at
+    // their corners, the wide ones at every pixel.
+    MeshProgram _batched, _batchedWide;
     gl::Program _flat;
-    gl::Mesh _sky, _unitQuad, _dynamic, _batchMesh;
+    gl::Mesh _sky, _unitQuad, _dynamic, _batchMesh, _wideBatchMesh;
     std::unordered_map<ShapeKey, std::unique_ptr<Shape>, ShapeKeyHash> _shapes;
 
     // This frame's view and what the scene walk collected.
@@ -185,7 +190,7 @@ private:
     std::string_view _bodyState;
     float _bodyTime = 0.f;
     std::vector<Blended> _blended;
-    MeshBatch _batch;
+    MeshBatch _batch, _wideBatch;
     std::vector<Shadow> _shadows;
     std::vector<const ParticleSystem*> _particleSystems;
     std::vector<const LaserBeam*> _beams;

@@ -3,6 +3,7 @@
 // and "flat" quads (sprites, blob shadows, particles, the laser) whose look is picked by a mode.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 namespace engine::world_shaders {
@@ -35,7 +36,9 @@ void main() {
 // the same. Only the distance to the eye goes to each pixel, as the offset from it, so the fog
 // stays right across a ground hundreds of units wide. The program is built in variants: TEXTURED
 // for a mesh with an image (one without never samples one), BATCHED for many meshes gathered in
-// the world's own space, each vertex with its colour and whether it is lit (MeshBatch).
+// the world's own space, each vertex with its colour and whether it is lit (MeshBatch), and
+// VERTEX_FOG for meshes small beside the fog's depth: fogged at their corners too, which leaves
+// each pixel nothing to work out at all.
 inline constexpr const char* MESH_VERTEX = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -55,7 +58,11 @@ uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+#ifndef VERTEX_FOG
 out vec3 vToEye;
+#endif
 #ifdef TEXTURED
 out vec2 vUv;
 out vec3 vLight;  // what the image's colour is multiplied by
@@ -93,7 +100,6 @@ void main() {
         light = ambient + uLightColor * diffuse;
         rim = uSkyAmbient * (edge * edge * edge * (1.0 - abs(n.y)) * 0.3);
     }
-    vToEye = toEye;
 #ifdef TEXTURED
     vUv = aUv;
     vLight = light;
@@ -101,12 +107,19 @@ void main() {
 #else
     vColor = color * light + rim;
 #endif
+#ifdef VERTEX_FOG
+    vColor = mix(vColor, uFogColor, smoothstep(uFogRange.x, uFogRange.y, length(toEye)));
+#else
+    vToEye = toEye;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
 inline constexpr const char* MESH_FRAGMENT = R"(#version 330 core
+#ifndef VERTEX_FOG
 in vec3 vToEye;
+#endif
 #ifdef TEXTURED
 in vec2 vUv;
 in vec3 vLight;
@@ -128,16 +141,25 @@ void main() {
     vec3 rgb = vColor;
     float alpha = uColor.a;
 #endif
+#ifdef VERTEX_FOG
+    fragColor = vec4(rgb, alpha);
+#else
     float fog = smoothstep(uFogRange.x, uFogRange.y, length(vToEye));
     fragColor = vec4(mix(rgb, uFogColor, fog), alpha);
+#endif
 }
 )";
 
-// The mesh program's sources with `define` set, for the variants built from one source.
-inline std::string WithDefine(const char* source, const char* define) {
+// The mesh program's sources with `defines` set, for the variants built from one source.
+inline std::string WithDefines(const char* source, std::initializer_list<const char*> defines) {
     std::string s(source);
-    const size_t line = s.find('\n') + 1;  // after the #version line, which must come first
-    return s.insert(line, std::string("#define ") + define + "\n");
+    size_t line = s.find('\n') + 1;  // after the #version line, which must come first
+    for (const char* define : defines) {
+        const std::string text = std::string("#define ") + define + "\n";
+        s.insert(line, text);
+        line += text.size();
+    }
+    return s;
 }
 
 inline constexpr const char* FLAT_VERTEX = R"(#version 330 core

@@ -242,6 +242,25 @@ TEST_F(WorldRendererTest, FogFollowsEachPixelsDistanceAcrossAWideGround) {
     EXPECT_LE(Distance(far, horizon), 6) << far.r << "," << far.g << "," << far.b;
 }
 
+TEST_F(WorldRendererTest, ASmallMeshIsFoggedAtItsCornersAsAtEveryPixel) {
+    // Fogged at its corners, a box small beside the fog's depth (45 to 140 units) takes the fog of
+    // its distance all the same: a face 89 units off is 44% of the way to the horizon's colour.
+    auto* box = ShapeRenderer(MeshShape::Box, glm::vec3(2.f), {0.f, 0.f, 90.f});
+    box->materials[0].lit = false;
+    box->materials[0].color = {1.f, 0.f, 0.f, 1.f};
+    auto* ground = ShapeRenderer(MeshShape::Box, {440.f, 1.f, 440.f}, {0.f, -3.f, 0.f});
+    ground->materials[0].lit = false;
+    const engine::WorldStats& stats = Render();
+    EXPECT_EQ(stats.batched, 2);
+    EXPECT_EQ(stats.draws, 3) << "the wide ground, the small box, the sky";
+    const float t = (89.f - 45.f) / (140.f - 45.f), fog = t * t * (3.f - 2.f * t);
+    const engine::Color& c = camera->clearColor;
+    const glm::vec3 expected = glm::mix(glm::vec3(1.f, 0.f, 0.f), glm::vec3(c.r, c.g, c.b), fog);
+    const glm::ivec3 seen = PixelAt({0.f, 0.f, 89.f});
+    EXPECT_LE(Distance(seen, glm::ivec3(expected * 255.f + 0.5f)), 6)
+        << seen.r << "," << seen.g << "," << seen.b;
+}
+
 TEST_F(WorldRendererTest, OnlyAMaterialWithAnImageIsDrawnWithIt) {
     const std::vector<uint8_t> green = {40, 200, 60, 255};
     textures.Provide("Test/Green",
