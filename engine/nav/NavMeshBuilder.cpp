@@ -1,7 +1,7 @@
 #include "engine/nav/NavMeshBuilder.h"
 
-#include <DetourNavMesh.h>
 #include <DetourAlloc.h>
+#include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 

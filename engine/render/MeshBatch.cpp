@@ -58,7 +58,10 @@ void MeshBatch::Add(const MeshData& mesh, const glm::mat4& model, const glm::mat
         const size_t field = (i - first) % STRIDE;
         _vertices.push_back(field >= 3 && field < 6 ? -_vertices[i] : _vertices[i]);
     }
-    if (_viewed) _clip.insert(_clip.end(), _clip.begin() + front, _clip.begin() + back);
+    if (_viewed) {
+        _clip.reserve(_clip.size() + (back - front));
+        for (uint32_t i = front; i < back; ++i) _clip.push_back(_clip[i]);
+    }
     AddTriangles(mesh, back, !mirrored);
 }
 

@@ -58,13 +58,13 @@ struct WorldView {
 // What one pass (Render or RenderFigure) handed to the GPU: for tuning, and for tests of what a
 // frame costs.
 struct WorldStats {
-    int draws = 0;      // draw calls of every kind (sky, meshes, shadows, sprites, effects)
-    int triangles = 0;  // triangles in those calls
-    int meshes = 0;     // MeshRenderer materials drawn, opaque or blended
-    int batched = 0;    // of those, the opaque ones gathered into the batch's one draw
-    int facingAway = 0; // the batch's triangles left out as seen from behind, not in `triangles`
-    int culled = 0;     // MeshRenderers left out because they lie outside the view
-    int built = 0;      // shape meshes built (first use of a shape, size and detail)
+    int draws = 0;       // draw calls of every kind (sky, meshes, shadows, sprites, effects)
+    int triangles = 0;   // triangles in those calls
+    int meshes = 0;      // MeshRenderer materials drawn, opaque or blended
+    int batched = 0;     // of those, the opaque ones gathered into the batches (a draw each)
+    int facingAway = 0;  // the batch's triangles left out as seen from behind, not in `triangles`
+    int culled = 0;      // MeshRenderers left out because they lie outside the view
+    int built = 0;       // shape meshes built (first use of a shape, size and detail)
 };
 
 class WorldRenderer {

@@ -27,9 +27,9 @@ bool Walkable(const dtNavMesh& mesh, float side) {
     float nearest[3];
     const float centre[3] = {side / 2, 0, side / 2}, reach[3] = {1, 2, 1};
     dtQueryFilter filter;
-    const bool found = ready &&
-                       dtStatusSucceed(query->findNearestPoly(centre, reach, &filter, &ref, nearest)) &&
-                       ref != 0;
+    const bool found =
+        ready && dtStatusSucceed(query->findNearestPoly(centre, reach, &filter, &ref, nearest)) &&
+        ref != 0;
     dtFreeNavMeshQuery(query);
     return found;
 }
