@@ -41,12 +41,20 @@ std::optional<AimTurn> TurnToward(const glm::vec3& point) {
     const game::Player* player = game::MVBehaviour::PLAYER.Get();
     const game::Character* c = player ? player->character() : nullptr;
     if (!c) return std::nullopt;
-    const engine::Transform* hand = c->captureCubePos.Get();
-    const glm::vec3 from = hand ? hand->position() : c->transform()->position();
-    const glm::vec3 d = point - from;
     AimTurn turn;
-    turn.yaw = glm::degrees(std::atan2(d.x, d.z));
-    turn.pitch = glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+    if (player->state() == game::Player::States::Capture) {
+        // The laser's line through the point: it leaves the hand along the held cube's axis.
+        const glm::vec3 aim = c->AnglesToAim(point);
+        turn.yaw = aim.y;
+        turn.pitch = aim.x;
+    } else {
+        // A throw leaves the hand along the character's own axes.
+        const engine::Transform* hand = c->captureCubePos.Get();
+        const glm::vec3 from = hand ? hand->position() : c->transform()->position();
+        const glm::vec3 d = point - from;
+        turn.yaw = glm::degrees(std::atan2(d.x, d.z));
+        turn.pitch = glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+    }
     const glm::vec3 e = c->transform()->localEulerAngles();
     const float perPixel = DegreesPerPixel();
     turn.drag = {Turn(e.y, turn.yaw) / perPixel, -Turn(e.x, turn.pitch) / perPixel};

@@ -23,8 +23,9 @@ glm::vec3 AimPoint(const engine::GameObject& target);
 float DegreesPerPixel();
 // The screen point of a button's centre; none when it has no screen rectangle.
 std::optional<glm::vec2> ButtonCentre(const engine::Button& button);
-// The yaw and pitch (degrees) the character needs, from its hand, to face `point`, and the
-// drag (pixels) that turns it there from where it faces now.
+// The yaw and pitch (degrees) the character needs to aim at `point`, and the drag (pixels) that
+// turns it there from where it faces now: with the empty cube's laser on, so that the laser's
+// line runs through the point; otherwise facing it from the hand, for a throw.
 struct AimTurn {
     float yaw = 0.f, pitch = 0.f;
     glm::vec2 drag{0.f};

@@ -45,6 +45,7 @@
 #include "game/levels/Trader.h"
 #include "game/monsters/AgentController.h"
 #include "game/monsters/AggressiveBehaviour.h"
+#include "game/monsters/CaptureVolume.h"
 #include "game/monsters/ColorChanger.h"
 #include "game/monsters/DestroyOnDeath.h"
 #include "game/monsters/HpBar.h"
@@ -77,6 +78,7 @@ void RegisterGameComponents() {
     r.Register<SoundResourcesManager>("SoundResourcesManager");
     r.Register<SoundManager>("SoundManager");
     r.Register<VibrationManager>("VibrationManager");
+    r.Register<CaptureVolume>("CaptureVolume");
     r.Register<Player>("Player");
     r.Register<Cam>("Cam");
     r.Register<Map>("Map");

@@ -46,12 +46,14 @@ bool NavMeshSurface::BuildNavMesh() {
     // Colliders switched on up to this object: while this object is being shown again, its
     // children are not active yet, though they are about to be.
     const auto shown = [this](const GameObject* o) {
-        for (; o && o != gameObject(); o = o->transform()->parent() ? o->transform()->parent()->gameObject() : nullptr)
+        for (; o && o != gameObject();
+             o = o->transform()->parent() ? o->transform()->parent()->gameObject() : nullptr)
             if (!o->activeSelf()) return false;
         return true;
     };
     for (Collider* c : gameObject()->GetComponentsInChildren<Collider>(true))
-        if (c->walkable && c->enabled() && shown(c->gameObject())) c->AppendTriangles(triangles);
+        if (c->walkable && !c->isTrigger && c->enabled() && shown(c->gameObject()))
+            c->AppendTriangles(triangles);
     const auto started = std::chrono::steady_clock::now();
     NavMeshBuildResult result = NavMeshCache::Shared().Build(triangles, settings);
     if (!result.mesh) {

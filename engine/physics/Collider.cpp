@@ -16,21 +16,27 @@ void Collider::Fields(FieldVisitor& v) {
     v("walkable", walkable);
     v("friction", friction);
     v("bounciness", bounciness);
+    v("isTrigger", isTrigger);
 }
 
 void Collider::MarkDirty() {
     if (scene()->live()) PhysicsWorld::Of(*scene()).MarkDirty(gameObject());
 }
 
-void Collider::OnEnable() { MarkDirty(); }
-void Collider::OnDisable() { MarkDirty(); }
+void Collider::OnEnable() {
+    MarkDirty();
+}
+void Collider::OnDisable() {
+    MarkDirty();
+}
 
 namespace {
 void AppendBox(const Transform& t, const glm::vec3& center, const glm::vec3& half,
                std::vector<glm::vec3>& out) {
     glm::vec3 c[8];
     for (int i = 0; i < 8; ++i) {
-        const glm::vec3 corner(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
+        const glm::vec3 corner(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
+                               i & 4 ? half.z : -half.z);
         c[i] = t.TransformPoint(center + corner);
     }
     // Faces wound counter-clockwise seen from outside, so the top faces point up.

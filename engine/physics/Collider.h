@@ -2,6 +2,11 @@
 // a Rigidbody on the same object they form that body's shape, without one they are static
 // geometry (platforms, walls). A collider marked `walkable` also feeds the navigation mesh.
 // Sizes are in the object's local units: the object's world scale applies on top.
+//
+// A trigger is seen by ray casts and overlaps but touches nothing: no contacts, no pushes, no
+// part of the navigation mesh. It serves as a query volume (a target drawn larger than the body
+// that moves it). On an object that also has solid colliders, its triggers are left out of the
+// body: put a trigger on an object of its own.
 #pragma once
 
 #include <vector>
@@ -14,10 +19,11 @@ namespace engine {
 
 class Collider : public Component {
 public:
-    glm::vec3 center{0.f};   // offset of the shape from the object's origin, local units
-    bool walkable = false;   // part of the ground that navigation meshes are built from
+    glm::vec3 center{0.f};  // offset of the shape from the object's origin, local units
+    bool walkable = false;  // part of the ground that navigation meshes are built from
     float friction = 0.5f;
     float bounciness = 0.f;
+    bool isTrigger = false;  // queries only: see the header's opening paragraph
 
     void Fields(FieldVisitor& v) override;
     void OnEnable() override;

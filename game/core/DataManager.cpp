@@ -99,6 +99,10 @@ bool DataManager::IsUnlockNumCharacter(int num) {
     return GetInt(std::string(NUMCHARACTER) + std::to_string(num), 0) == 1;
 }
 
+bool DataManager::IsCaptureLessonDue() const {
+    return GetLevel() == LESSON_LEVEL && !IsFirstCaptureDone();
+}
+
 bool DataManager::IsFirstCaptureDone() const {
     return GetInt(FIRST_CAPTURE, 0) == 1;
 }

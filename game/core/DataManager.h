@@ -20,6 +20,7 @@ public:
     // Integer flag, 1 once the player has captured a monster: the first level's lesson is over.
     static constexpr const char* FIRST_CAPTURE = "FIRSTCAPTURE";
     static constexpr int DEFAULT_LEVEL = 1;
+    static constexpr int LESSON_LEVEL = 1;
     // Team slots a new player owns (the team's own constant, mirrored here for the default team).
     static constexpr int NB_MAX_MONSTERS = 5;
     static constexpr int ID_NONE = -1;
@@ -54,6 +55,9 @@ public:
     bool IsFirstCaptureDone() const;
     // Writes the flag when it is not stored yet (one write in the player's life).
     void SetFirstCaptureDone();
+    // The first level is a lesson until the player has captured once: the stored level is
+    // LESSON_LEVEL and no capture was ever made.
+    bool IsCaptureLessonDue() const;
 
 private:
     mutable bool _reportedLowLevel = false;

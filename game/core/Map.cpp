@@ -2,17 +2,18 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "game/core/DataManager.h"
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
-#include "game/player/BtCaptureCube.h"
-#include "game/player/CaptureCube.h"
-#include "game/player/MonsterInventory.h"
 #include "game/levels/MapTrade.h"
 #include "game/levels/Safari.h"
 #include "game/levels/Stadium.h"
 #include "game/monsters/AMonsterBehaviour.h"
 #include "game/monsters/Monster.h"
+#include "game/player/BtCaptureCube.h"
+#include "game/player/CaptureCube.h"
 #include "game/player/Character.h"
+#include "game/player/MonsterInventory.h"
 #include "game/player/Player.h"
 
 namespace game {
@@ -144,7 +145,8 @@ bool Map::IsTeamKo() const {
     MonsterInventory* inventory = player ? player->monsterInventory.Get() : nullptr;
     if (!inventory) return false;
     bool anyHeld = false;
-    for (BtCaptureCube* bt : inventory->gameObject()->GetComponentsInChildren<BtCaptureCube>(true)) {
+    for (BtCaptureCube* bt :
+         inventory->gameObject()->GetComponentsInChildren<BtCaptureCube>(true)) {
         if (!inventory->SlotMonster(bt->BtID)) continue;
         anyHeld = true;
         if (!bt->isMonsterKo()) return false;
@@ -169,6 +171,11 @@ bool Map::IsSafari() const {
 
 bool Map::IsTrade() const {
     return GetComponent<MapTrade>() != nullptr;
+}
+
+bool Map::HoldsEnemiesBack() const {
+    const DataManager* data = DATAMANAGER.Get();
+    return data && !IsStadium() && !IsSafari() && !IsTrade() && data->IsCaptureLessonDue();
 }
 
 }  // namespace game

@@ -53,6 +53,9 @@ public:
     bool IsStadium() const;
     bool IsSafari() const;
     bool IsTrade() const;
+    // While the first level is a lesson (DataManager::IsCaptureLessonDue), its wild monsters do
+    // not come for the trainer: the lesson cannot be lost. Allies are fought as ever.
+    bool HoldsEnemiesBack() const;
 
     // The monsters (AMonster) on active objects at or below the current step, scene order.
     std::vector<AMonster*> MonstersOnCurrentStep() const;

@@ -45,7 +45,7 @@ bool TutoCapture::IsDue() const {
     if (!game || !data || game->state() != Game::States::Playing) return false;
     // The lesson belongs to the first level's own map, not to a safari opened over it.
     if (const Map* map = game->map(); map && (map->IsSafari() || map->IsTrade())) return false;
-    return data->GetLevel() == LESSON_LEVEL && !data->IsFirstCaptureDone();
+    return data->IsCaptureLessonDue();
 }
 
 bool TutoCapture::shown() const {

@@ -7,13 +7,14 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "game/core/DataManager.h"
 #include "game/core/Game.h"
 #include "game/core/MVBehaviour.h"
 
 namespace engine {
 class Text;
 class Transform;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -21,8 +22,9 @@ class Monster;
 
 class TutoCapture : public MVBehaviour {
 public:
-    static constexpr int LESSON_LEVEL = 1;
-    static constexpr float SWAY = 130.f;      // how far the hand drags each way, canvas units
+    static constexpr int LESSON_LEVEL = DataManager::LESSON_LEVEL;
+    static constexpr float SWAY =
+        40.f;  // how far the hand drags each way, canvas units: a small aim
     static constexpr float SWAY_TIME = 0.9f;  // one way
     static constexpr float PRESS_TIME = 0.6f;
     static constexpr const char* HOLD_WORDS = "DRAG TO AIM\nHOLD TO CAPTURE";

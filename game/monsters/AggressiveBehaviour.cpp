@@ -45,6 +45,13 @@ void AggressiveBehaviour::Action() {
     if (!target()) {
         Aggro();
     } else if (game && game->state() == Game::States::Playing) {
+        const Map* map = game->map();
+        if (monster->isEnemy() && PLAYER && target() == PLAYER->transform() && map &&
+            map->HoldsEnemiesBack()) {
+            // The lesson's monster waits where it stands, a still target for the first capture.
+            if (AgentController* a = monster->agentController()) a->Stop();
+            return;
+        }
         monster->MoveTo(target()->position());
         if (monster->IsTargetInRange() && monster->canAttack) monster->Attack();
     } else if (monster->IsTargetInRange()) {

@@ -8,8 +8,8 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Operations.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/fx/LaserBeam.h"
 #include "engine/fx/ParticleSystem.h"
@@ -24,6 +24,7 @@
 #include "game/framework/MVManager.h"
 #include "game/framework/SoundManager.h"
 #include "game/framework/VibrationManager.h"
+#include "game/monsters/CaptureVolume.h"
 #include "game/monsters/ColorChanger.h"
 #include "game/monsters/LegendaryMonster.h"
 #include "game/monsters/Monster.h"
@@ -41,12 +42,14 @@ void Sound(const std::string& name, float delta = CaptureCube::FEEDBACK_DELTA) {
 
 void Heavy() {
     MVManager* mv = MVBehaviour::MVMANAGER.Get();
-    if (mv && mv->vibrationManager) mv->vibrationManager->HeavyImpact(CaptureCube::FEEDBACK_DELTA, "");
+    if (mv && mv->vibrationManager)
+        mv->vibrationManager->HeavyImpact(CaptureCube::FEEDBACK_DELTA, "");
 }
 
 void Light() {
     MVManager* mv = MVBehaviour::MVMANAGER.Get();
-    if (mv && mv->vibrationManager) mv->vibrationManager->LightImpact(CaptureCube::FEEDBACK_DELTA, "");
+    if (mv && mv->vibrationManager)
+        mv->vibrationManager->LightImpact(CaptureCube::FEEDBACK_DELTA, "");
 }
 
 Map* CurrentMap() {
@@ -65,7 +68,8 @@ void SetState(Player::States s) {
 
 void SetStartColor(engine::GameObject* fx, const engine::Color& c) {
     if (!fx) return;
-    for (engine::ParticleSystem* ps : fx->GetComponentsInChildren<engine::ParticleSystem>(true)) ps->startColor = c;
+    for (engine::ParticleSystem* ps : fx->GetComponentsInChildren<engine::ParticleSystem>(true))
+        ps->startColor = c;
 }
 
 // The heading of a rotation: a monster released from a tumbling cube stands upright.
@@ -146,13 +150,15 @@ void CaptureCube::SpawnMonster() {
     holder->transform()->SetPosition(at);
     Monster* monster = nullptr;
     if (Monster* pf = pfMonsterToSpawn())
-        monster = engine::Instantiate(pf, at, Heading(transform()->rotation()), holder->transform());
+        monster =
+            engine::Instantiate(pf, at, Heading(transform()->rotation()), holder->transform());
     if (monster && !monster->isEnemy()) {
         monster->BoostStats(1.5f, 3.f, 1.f);
         if (map) map->AddAllyMonsterAt(monster, _cubeId);
     }
     if (engine::GameObject* pf = fxSpawn.Get())
-        if (engine::GameObject* fx = engine::Instantiate(pf, at, glm::quat(1, 0, 0, 0), mapT); fx && map)
+        if (engine::GameObject* fx = engine::Instantiate(pf, at, glm::quat(1, 0, 0, 0), mapT);
+            fx && map)
             map->InvokeCallback(SPAWN_FX_LIFE, [fxRef = engine::Ref<engine::GameObject>(fx)] {
                 if (engine::GameObject* f = fxRef.Get()) f->scene()->Destroy(f);
             });
@@ -166,7 +172,8 @@ void CaptureCube::ComeBack() {
     engine::Transform* hand = character ? character->captureCubePos.Get() : nullptr;
     if (!hand) return;
     transform()->SetParent(hand, true);
-    const float distance = glm::length(transform()->position() - character->transform()->position());
+    const float distance =
+        glm::length(transform()->position() - character->transform()->position());
     const engine::Ref<CaptureCube> self(this);
     engine::Tweens::JumpLocal(transform(), glm::vec3(0.f), distance / 10.f, 1, COME_BACK_TIME)
         .OnComplete([self] {
@@ -187,7 +194,8 @@ void CaptureCube::StartCapture() {
     Heavy();
     engine::GameObject* pf = fxLaserCapture.Get();
     if (!pf) return;
-    const glm::quat rot = transform()->rotation() * glm::quat(glm::radians(glm::vec3(-90.f, 0.f, 0.f)));
+    const glm::quat rot =
+        transform()->rotation() * glm::quat(glm::radians(glm::vec3(-90.f, 0.f, 0.f)));
     engine::GameObject* laser = engine::Instantiate(pf, transform()->position(), rot, transform());
     if (!laser) return;
     laser->transform()->localPosition += glm::vec3(0.f, LASER_RAISE, 0.f);
@@ -214,13 +222,14 @@ void CaptureCube::Capturing() {
     engine::RaycastHit hit;
     const bool touched = engine::Physics::Raycast(origin, direction, hit);
     // The beam is drawn as far as the ray goes: to what it touches, else its full length.
-    if (engine::LaserBeam* beam = _beam.Get()) beam->length = touched ? hit.distance + 1.f : _beamLength;
+    if (engine::LaserBeam* beam = _beam.Get())
+        beam->length = touched ? hit.distance + 1.f : _beamLength;
     if (!touched) {
         Sound("LaserTouchWall", LASER_SOUND_DELTA);
         _captureProgression = 0.f;
         return;
     }
-    Monster* monster = hit.rigidbody ? hit.rigidbody->gameObject()->GetComponentInParent<Monster>() : nullptr;
+    Monster* monster = MonsterHit(hit);
     Game* game = GAME.Get();
     if (EvolutionManager* evo = game ? game->evolutionManager.Get() : nullptr;
         evo && evo->gameObject()->activeInHierarchy())
@@ -280,7 +289,9 @@ void CaptureCube::Capture(Monster* monster) {
         cube->RefreshCubeColor();
     };
     if (fx) {
-        const engine::Tween jump = engine::Tweens::Jump(fx->transform(), transform()->position(), 3.f, 1, 1.f).OnComplete(arrive);
+        const engine::Tween jump =
+            engine::Tweens::Jump(fx->transform(), transform()->position(), 3.f, 1, 1.f)
+                .OnComplete(arrive);
         if (!jump.IsActive()) arrive();
     } else {
         InvokeCallback(1.f, arrive);
@@ -304,7 +315,8 @@ void CaptureCube::ChangeLaserColor(const engine::Color& c) {
     engine::GameObject* laser = _captureLaser.Get();
     if (!laser) return;
     SetStartColor(laser, c);
-    for (engine::LaserBeam* beam : laser->GetComponentsInChildren<engine::LaserBeam>(true)) beam->beamColor = c;
+    for (engine::LaserBeam* beam : laser->GetComponentsInChildren<engine::LaserBeam>(true))
+        beam->beamColor = c;
 }
 
 // --- the recall ---
@@ -314,7 +326,8 @@ void CaptureCube::RetrieveMonster(Monster* monster) {
     Sound("ComeBack");
     engine::GameObject* fx = nullptr;
     if (engine::GameObject* pf = fxCapture.Get()) {
-        fx = engine::Instantiate(pf, monster->transform()->position(), pf->transform()->rotation(), transform());
+        fx = engine::Instantiate(pf, monster->transform()->position(), pf->transform()->rotation(),
+                                 transform());
         SetStartColor(fx, monster->monsterCustomization.uiColor);
     }
     ResourcesManager* res = RESOURCESMANAGER.Get();
@@ -325,9 +338,10 @@ void CaptureCube::RetrieveMonster(Monster* monster) {
                       inv ? inv->SlotOfAlly(monster) : -1);
     if (fx) {
         const engine::Ref<engine::GameObject> fxRef(fx);
-        engine::Tweens::Jump(fx->transform(), transform()->position(), 2.f, 1, 0.5f).OnComplete([fxRef] {
-            if (engine::GameObject* f = fxRef.Get()) f->scene()->Destroy(f);
-        });
+        engine::Tweens::Jump(fx->transform(), transform()->position(), 2.f, 1, 0.5f)
+            .OnComplete([fxRef] {
+                if (engine::GameObject* f = fxRef.Get()) f->scene()->Destroy(f);
+            });
     }
     scene()->DestroyImmediate(monster->gameObject());
 }
@@ -338,13 +352,15 @@ void CaptureCube::RefreshCubeColor() {
     const Monster* monster = pfMonsterToSpawn();
     if (!monster) return;
     ColorChanger* changer = GetComponent<ColorChanger>();
-    if (changer) changer->ChangeColorRecFrom(topFaces.Get(), monster->monsterCustomization.color, 0, -1);
+    if (changer)
+        changer->ChangeColorRecFrom(topFaces.Get(), monster->monsterCustomization.color, 0, -1);
     if (!monster->evolutions.previousEvolution.empty()) SetBottomMat(evolutionMat);
     if (dynamic_cast<const LegendaryMonster*>(monster)) SetBottomMat(legendaryMat);
 }
 
 void CaptureCube::SetBottomMat(const engine::Material& m) {
-    if (ColorChanger* changer = GetComponent<ColorChanger>()) changer->SetMatRec(bottomFaces.Get(), m);
+    if (ColorChanger* changer = GetComponent<ColorChanger>())
+        changer->SetMatRec(bottomFaces.Get(), m);
 }
 
 }  // namespace game

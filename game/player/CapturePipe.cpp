@@ -29,7 +29,9 @@ void CapturePipe::Update() {
     if (AgentController* agent = display->GetComponent<AgentController>()) agent->SetEnabled(false);
     display->transform()->localPosition = glm::vec3(0.f);
     display->transform()->localRotation = glm::quat(1, 0, 0, 0);
-    if (auto* collider = display->GetComponent<engine::Collider>()) collider->SetEnabled(false);
+    for (engine::Collider* collider :
+         display->gameObject()->GetComponentsInChildren<engine::Collider>(true))
+        collider->SetEnabled(false);
     engine::Tweens::RotateAround(display->transform(), glm::vec3(0, 1, 0), 360.f, TURN_TIME)
         .SetEase(engine::Ease::Linear)
         .SetLoops(-1);

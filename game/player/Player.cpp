@@ -22,6 +22,7 @@
 #include "game/framework/MVManager.h"
 #include "game/framework/SoundManager.h"
 #include "game/framework/VibrationManager.h"
+#include "game/monsters/CaptureVolume.h"
 #include "game/monsters/Monster.h"
 #include "game/player/CaptureCube.h"
 #include "game/player/Character.h"
@@ -208,8 +209,8 @@ void Player::HoldFreeTap(glm::vec2 at) {
     if (!camera) return;
     const engine::Ray ray = camera->ScreenPointToRay(at);
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(ray.origin, ray.direction, hit) || !hit.rigidbody) return;
-    Monster* monster = hit.rigidbody->gameObject()->GetComponentInParent<Monster>();
+    if (!engine::Physics::Raycast(ray.origin, ray.direction, hit)) return;
+    Monster* monster = MonsterHit(hit);
     if (!monster || !monster->isEnemy()) return;
     _lockedTarget = engine::Ref<Monster>(monster);
     FollowLockedTarget();
@@ -227,16 +228,11 @@ void Player::FollowLockedTarget() {
         return;
     }
     glm::vec3 point = target->transform()->position();
-    if (const auto* collider = target->GetComponentInChildren<engine::Collider>())
+    if (const auto* collider = target->GetComponent<engine::Collider>())
         point = collider->transform()->TransformPoint(collider->center);
-    const engine::Transform* hand = c->captureCubePos.Get();
-    glm::vec3 d = point - (hand ? hand->position() : c->transform()->position());
-    if (const engine::Transform* parent = c->transform()->parent())
-        d = glm::inverse(parent->rotation()) * d;
-    const float yaw = glm::degrees(std::atan2(d.x, d.z));
-    const float pitch = glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+    const glm::vec3 e = c->AnglesToAim(point);
     c->transform()->SetLocalEulerAngles(
-        glm::vec3(ClampAngle(pitch, -PITCH_LIMIT, PITCH_LIMIT), yaw, 0.f));
+        glm::vec3(ClampAngle(e.x, -PITCH_LIMIT, PITCH_LIMIT), e.y, 0.f));
 }
 
 void Player::EndCapture() {

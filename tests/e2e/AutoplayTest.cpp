@@ -18,8 +18,8 @@ struct Autoplayed {
 Autoplayed Autoplay(std::vector<std::string> flags) {
     const auto data = e2e::TempDir("data");
     const auto report = e2e::TempDir("report") / "report.json";
-    std::vector<std::string> args{"--data-dir", data.string(), "--log-level", "warn", "--report",
-                                  report.string()};
+    std::vector<std::string> args{"--data-dir", data.string(), "--log-level",
+                                  "warn",       "--report",    report.string()};
     args.insert(args.end(), flags.begin(), flags.end());
     Autoplayed a{e2e::Run(args), nullptr};
     if (std::ifstream in(report); in) a.report = nlohmann::json::parse(in);
@@ -43,9 +43,10 @@ TEST(Autoplay, WinsTheFirstLevelAtTheDefaultReaction) {
     EXPECT_LT(a.result.out.find("level 1 Map0 regular: won in"), a.result.out.find("level map"));
 }
 
-TEST(Autoplay, AnIdlePlayerLosesTheFirstLevelAndGivesUpAfterItsTries) {
+// The first level is a lesson that cannot be lost; the second already can.
+TEST(Autoplay, AnIdlePlayerLosesTheSecondLevelAndGivesUpAfterItsTries) {
     const Autoplayed a =
-        Autoplay({"--autoplay", "1-3", "--autoplay-reaction", "1000", "--autoplay-tries", "2"});
+        Autoplay({"--autoplay", "2-3", "--autoplay-reaction", "1000", "--autoplay-tries", "2"});
     ASSERT_EQ(a.result.exitCode, 0) << a.result.err;
     ASSERT_EQ(a.report["results"].size(), 1u) << "the run ends at the level given up";
     EXPECT_EQ(a.report["results"][0]["result"], "lost");
@@ -80,7 +81,8 @@ TEST(Autoplay, WrongFlagsAreRefusedWithTheirReason) {
         EXPECT_EQ(r.exitCode, 2) << c.error;
         EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
     }
-    const e2e::Result lonely = e2e::Run({"--report", "/tmp/x.json", "--headless", "--seconds", "0"});
+    const e2e::Result lonely =
+        e2e::Run({"--report", "/tmp/x.json", "--headless", "--seconds", "0"});
     EXPECT_EQ(lonely.exitCode, 2);
     EXPECT_NE(lonely.err.find("--report is the autoplay's report: it needs --autoplay"),
               std::string::npos)

@@ -9,8 +9,8 @@ namespace {
 
 using e2e::ContentWith;
 using e2e::MonsterAt;
-using e2e::Played;
 using e2e::Play;
+using e2e::Played;
 using e2e::RunScript;
 
 // The first map of the shipped content with the monster ids of its steps replaced (one list per
@@ -62,9 +62,11 @@ struct Fixture {
     }
 };
 
-// A team monster in slot 0, stored the way the game stores it; the team is read when the game
-// starts, so this is a run of its own before the one under test.
-constexpr const char* SLOT0_HOLDS_SPROUTLING = "set-pref MONSTERS1 string [0,-1,-1,-1,-1]\n";
+// A team monster in slot 0, stored the way the game stores it, by a player past the first
+// capture (the lesson's monster waits for one); the team is read when the game starts, so this
+// is a run of its own before the one under test.
+constexpr const char* SLOT0_HOLDS_SPROUTLING =
+    "set-pref MONSTERS1 string [0,-1,-1,-1,-1]\nset-pref FIRSTCAPTURE1 int 1\n";
 
 TEST(Capture, TheFirstLevelFromAFreshInstall) {
     const Fixture f(StepIds{{0}, {0}});
@@ -117,10 +119,11 @@ TEST(Capture, TheFirstLevelFromAFreshInstall) {
 TEST(Capture, ACubeThatTouchesNothingComesBackAndCanBeThrownAgain) {
     const Fixture f(StepIds{{2}}, true);
     ASSERT_EQ(f.Run(SLOT0_HOLDS_SPROUTLING).result.exitCode, 0);
-    const Play p = f.Run("tap bPlay\nwait 0.7\ndump\n"
-                         // Straight up into the sky: nothing to touch for two seconds.
-                         "down 624 1344\ndrag 0 500 0.2\nup\nwait 0.5\ndump\nwait 2.3\ndump\n"
-                         "down 624 1344\npoint-at Step0/Verdantaur\nup\nwait 1.5\ndump\n");
+    const Play p = f.Run(
+        "tap bPlay\nwait 0.7\ndump\n"
+        // Straight up into the sky: nothing to touch for two seconds.
+        "down 624 1344\ndrag 0 500 0.2\nup\nwait 0.5\ndump\nwait 2.3\ndump\n"
+        "down 624 1344\npoint-at Step0/Verdantaur\nup\nwait 1.5\ndump\n");
     ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
     ASSERT_EQ(p.dumps.size(), 4u) << p.result.out;
     EXPECT_EQ(p.dumps[0]["playerState"], "Throw");
@@ -129,7 +132,8 @@ TEST(Capture, ACubeThatTouchesNothingComesBackAndCanBeThrownAgain) {
     const auto& flying = p.dumps[1];
     EXPECT_EQ(flying["playerState"], "ThrowItem");
     EXPECT_GT(flying["character"]["euler"][0].get<double>(), 300) << "aimed upwards";
-    for (const auto& b : flying["buttons"]) EXPECT_FALSE(b["enabled"].get<bool>()) << "no slot while a cube flies";
+    for (const auto& b : flying["buttons"])
+        EXPECT_FALSE(b["enabled"].get<bool>()) << "no slot while a cube flies";
 
     const auto& back = p.dumps[2];
     EXPECT_EQ(back["playerState"], "Throw") << back.dump();
@@ -137,7 +141,8 @@ TEST(Capture, ACubeThatTouchesNothingComesBackAndCanBeThrownAgain) {
     EXPECT_TRUE(back["allies"][0].is_null());
 
     const auto& released = p.dumps[3];
-    EXPECT_TRUE(released["allies"][0].is_string()) << "it still releases its monster: " << released.dump();
+    EXPECT_TRUE(released["allies"][0].is_string())
+        << "it still releases its monster: " << released.dump();
 }
 
 TEST(Capture, MonstersThatCannotBeTamedGetTheCrossAndTheSlotStaysEmpty) {
@@ -147,7 +152,8 @@ TEST(Capture, MonstersThatCannotBeTamedGetTheCrossAndTheSlotStaysEmpty) {
     };
     for (const Case& c : {Case{5, "Step0/Glacitan"}, Case{1, "Step0/Thornback"}}) {
         const Fixture f(StepIds{{c.id}});
-        const Play p = f.Run("tap bPlay\nwait 0.7\npoint-at " + std::string(c.object) + "\nwait 1.3\ndump\n");
+        const Play p =
+            f.Run("tap bPlay\nwait 0.7\npoint-at " + std::string(c.object) + "\nwait 1.3\ndump\n");
         ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
         ASSERT_EQ(p.dumps.size(), 1u) << p.result.out;
         const auto& d = p.dumps[0];
@@ -162,8 +168,9 @@ TEST(Capture, MonstersThatCannotBeTamedGetTheCrossAndTheSlotStaysEmpty) {
 TEST(Capture, ATeamMonsterOnTheFieldIsRecalledByItsButton) {
     const Fixture f(StepIds{{2}}, true);
     ASSERT_EQ(f.Run(SLOT0_HOLDS_SPROUTLING).result.exitCode, 0);
-    const Play p = f.Run("tap bPlay\nwait 0.7\ndown 624 1344\npoint-at Step0/Verdantaur\nup\nwait 1.6\ndump\n"
-                         "tap bSlot0\nwait 0.7\ndump\n");
+    const Play p = f.Run(
+        "tap bPlay\nwait 0.7\ndown 624 1344\npoint-at Step0/Verdantaur\nup\nwait 1.6\ndump\n"
+        "tap bSlot0\nwait 0.7\ndump\n");
     ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
     ASSERT_EQ(p.dumps.size(), 2u) << p.result.out;
     const auto& fighting = p.dumps[0];
@@ -184,8 +191,9 @@ TEST(Capture, ATeamMonsterThatFallsMarksItsButtonKnockedOut) {
     // One of the shipped strong monsters against a weak team monster.
     const Fixture f(StepIds{{2}}, true);
     ASSERT_EQ(f.Run(SLOT0_HOLDS_SPROUTLING).result.exitCode, 0);
-    const Play p = f.Run("tap bPlay\nwait 0.7\ndown 624 1344\npoint-at Step0/Verdantaur\nup\nwait 2.5\ndump\n"
-                         "wait 6\ndump\n");
+    const Play p = f.Run(
+        "tap bPlay\nwait 0.7\ndown 624 1344\npoint-at Step0/Verdantaur\nup\nwait 2.5\ndump\n"
+        "wait 6\ndump\n");
     ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
     ASSERT_EQ(p.dumps.size(), 2u) << p.result.out;
     ASSERT_TRUE(p.dumps[0]["allies"][0].is_string()) << p.dumps[0].dump();
@@ -226,6 +234,35 @@ TEST(Capture, TheReadmeExampleCapturesTheFirstLevelsMonster) {
     EXPECT_EQ(MonsterAt(d, "Step0/Sproutling"), nullptr) << "the wild monster is gone";
     EXPECT_TRUE(Played(d, "LaserSummon"));
     EXPECT_TRUE(Played(d, "ComeBack"));
+}
+
+// The first level from a fresh install is a lesson: its monster waits where it stands until the
+// first capture, and the laser forgives an aim a few degrees off. A finger held straight ahead,
+// or dragged sideways within a band of about 60 pixels of the 1248-pixel screen, tames it; a
+// drag well off it does not.
+TEST(Capture, TheLessonWaitsForTheTrainerAndASidewaysAimNearTheMonsterCaptures) {
+    struct Case {
+        int dx;  // pixels of sideways drag before the laser's second
+        bool captures;
+    };
+    const Case cases[] = {{0, true}, {-28, true}, {28, true}, {-90, false}, {90, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dx);
+        const auto data = e2e::TempDir("data");
+        const Play p = RunScript("tap bPlay\nwait 12\ndump\ndown 624 1344\ndrag " +
+                                     std::to_string(c.dx) + " 0 0.2\nwait 1.6\ndump\n",
+                                 data);
+        std::filesystem::remove_all(data);
+        ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
+        ASSERT_EQ(p.dumps.size(), 2u) << p.result.out;
+        const auto& idle = p.dumps[0];
+        EXPECT_EQ(idle["state"], "Playing") << "twelve idle seconds lose nothing";
+        const nlohmann::json* wild = MonsterAt(idle, "Step0/Sproutling");
+        ASSERT_NE(wild, nullptr);
+        EXPECT_NEAR((*wild)["position"][2].get<double>(), 17, 0.05) << "it waited where it stood";
+        EXPECT_EQ(p.dumps[1]["team"][0] == 0, c.captures) << p.dumps[1].dump();
+        EXPECT_EQ(p.dumps[1]["state"], "Playing");
+    }
 }
 
 }  // namespace

@@ -20,8 +20,11 @@
 namespace {
 
 // The first level as a player meets it: start, aim at the monster and hold, let go, watch.
+// The aim is dragged off the monster first, so that the aim back at it moves the finger.
 constexpr const char* LEVEL_ONE =
-    "tap bPlay\npoint-at Step0/Sproutling\nwait 2\nup\nwait 1.5\ndump\nwait 0.5\n";
+    "tap bPlay\ndown 624 1344\ndrag 200 0 0.1\npoint-at Step0/Sproutling\nwait 2\nup\nwait "
+    "1.5\ndump\n"
+    "wait 0.5\n";
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

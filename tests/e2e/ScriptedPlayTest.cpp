@@ -16,7 +16,8 @@ using e2e::RunScript;
 
 TEST(ScriptedPlay, PlayAndBackKeepTheLevelAndTheMap) {
     const auto data = e2e::TempDir("data");
-    const Play p = RunScript("wait 0.5\ndump\ntap bPlay\ndump\ntap MenuGame/bBack\nwait 0.1\ndump\n", data);
+    const Play p =
+        RunScript("wait 0.5\ndump\ntap bPlay\ndump\ntap MenuGame/bBack\nwait 0.1\ndump\n", data);
     ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
     ASSERT_EQ(p.dumps.size(), 3u) << p.result.out;
     EXPECT_EQ(p.dumps[0]["state"], "Home");
@@ -37,10 +38,13 @@ TEST(ScriptedPlay, HoldPressesTheScreensCentreForItsSecondsThenLifts) {
     // Slot 0's empty cube is in the hand: a press fires its laser.
     const Play p = RunScript("tap bPlay\nwait 0.7\ndump\nhold 0.5\ndump\nup\n", data);
     ASSERT_EQ(p.dumps.size(), 2u) << p.result.out;
-    EXPECT_EQ(p.dumps[1]["frame"].get<int>() - p.dumps[0]["frame"].get<int>(), 30) << "half a second of frames";
-    EXPECT_TRUE(e2e::Played(p.dumps[1], "LaserSummon")) << "the finger went down: " << p.dumps[1].dump();
+    EXPECT_EQ(p.dumps[1]["frame"].get<int>() - p.dumps[0]["frame"].get<int>(), 30)
+        << "half a second of frames";
+    EXPECT_TRUE(e2e::Played(p.dumps[1], "LaserSummon"))
+        << "the finger went down: " << p.dumps[1].dump();
     EXPECT_EQ(p.result.exitCode, 2) << "the finger is up again after the hold";
-    EXPECT_NE(p.result.err.find("'up' needs the finger down first"), std::string::npos) << p.result.err;
+    EXPECT_NE(p.result.err.find("'up' needs the finger down first"), std::string::npos)
+        << p.result.err;
     std::filesystem::remove_all(data);
 }
 
@@ -58,7 +62,9 @@ TEST(ScriptedPlay, TheSettingsPanelOpensAndClosesOverTheHomeScreen) {
     const auto data = e2e::TempDir("data");
     // While the panel is up it takes every touch: the play button below it cannot be reached.
     const Play p = RunScript(
-        "tap bSetting\nwait 0.2\ntap bPlay\nwait 0.1\ndump\ntap bClose\nwait 0.2\ntap bPlay\nwait 0.1\ndump\n", data);
+        "tap bSetting\nwait 0.2\ntap bPlay\nwait 0.1\ndump\ntap bClose\nwait 0.2\ntap bPlay\nwait "
+        "0.1\ndump\n",
+        data);
     ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
     ASSERT_EQ(p.dumps.size(), 2u);
     EXPECT_EQ(p.dumps[0]["state"], "Home");
@@ -99,8 +105,10 @@ TEST(ScriptedPlay, AMapOfEmptyStepsIsWonAndTheNextLevelFollows) {
     EXPECT_EQ(won["mapKind"], "Map");
     EXPECT_EQ(won["step"], 1);
     EXPECT_EQ(won["screens"], nlohmann::json::array({"TeamPanel", "MenuWin"}));
-    EXPECT_NE(std::find(won["sounds"].begin(), won["sounds"].end(), "Win"), won["sounds"].end()) << won.dump();
-    EXPECT_NEAR(won["character"]["position"][2].get<double>(), 20, 1e-3) << "on the last standing point";
+    EXPECT_NE(std::find(won["sounds"].begin(), won["sounds"].end(), "Win"), won["sounds"].end())
+        << won.dump();
+    EXPECT_NEAR(won["character"]["position"][2].get<double>(), 20, 1e-3)
+        << "on the last standing point";
     ASSERT_EQ(won["reports"].size(), 2u);
     EXPECT_EQ(won["reports"][1]["complete"], true);
     EXPECT_EQ(p.dumps[1]["state"], "Home");
@@ -111,14 +119,19 @@ TEST(ScriptedPlay, AMapOfEmptyStepsIsWonAndTheNextLevelFollows) {
 
 TEST(ScriptedPlay, AnEnemysBlowLosesTheLevelAndRetryRebuildsTheSameMap) {
     const auto data = e2e::TempDir("data");
-    const Play p = RunScript("tap bPlay\nwait 6\ndump\ntap bRetry\nwait 0.1\ndump\n", data, {"--seed", "5"});
+    // Past the first capture: the first level's monster no longer waits.
+    ASSERT_EQ(RunScript("set-pref FIRSTCAPTURE1 int 1\n", data).result.exitCode, 0);
+    const Play p =
+        RunScript("tap bPlay\nwait 6\ndump\ntap bRetry\nwait 0.1\ndump\n", data, {"--seed", "5"});
     ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
     ASSERT_EQ(p.dumps.size(), 2u) << p.result.out;
     const auto& lost = p.dumps[0];
     EXPECT_EQ(lost["state"], "Lose");
     EXPECT_EQ(lost["screens"], nlohmann::json::array({"TeamPanel", "MenuLose"}));
-    EXPECT_NE(std::find(lost["sounds"].begin(), lost["sounds"].end(), "Lose"), lost["sounds"].end()) << lost.dump();
-    EXPECT_NE(std::find(lost["haptics"].begin(), lost["haptics"].end(), "HeavyImpact"), lost["haptics"].end());
+    EXPECT_NE(std::find(lost["sounds"].begin(), lost["sounds"].end(), "Lose"), lost["sounds"].end())
+        << lost.dump();
+    EXPECT_NE(std::find(lost["haptics"].begin(), lost["haptics"].end(), "HeavyImpact"),
+              lost["haptics"].end());
     ASSERT_FALSE(lost["monsters"].empty());
     EXPECT_TRUE(lost["monsters"][0]["active"]);
     EXPECT_EQ(lost["monsters"][0]["target"], "Player") << "the enemy went for the player";
@@ -150,15 +163,20 @@ TEST_P(BadScripts, ExitWithCodeTwoNamingTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadScripts,
-    ::testing::Values(BadScript{"unknown_command", "wait 1\n# fine\nfly away\n", "play.txt:3: unknown command 'fly'"},
-                      BadScript{"bad_number", "wait soon\n", "play.txt:1: 'soon' is not a number"},
-                      BadScript{"missing_argument", "\nframes\n", "play.txt:2: 'frames' takes 1 argument(s), got 0"},
-                      BadScript{"unknown_button", "wait 0.1\ntap bFly\n", "play.txt:2: no shown button 'bFly'"},
-                      BadScript{"hidden_button", "tap bNext\n", "play.txt:1: no shown button 'bNext'"},
-                      BadScript{"wait_out_of_range", "wait 1e308\n", "play.txt:1: '1e308' is out of range"},
-                      BadScript{"frames_out_of_range", "frames 1e19\n", "play.txt:1: '1e19' is out of range"},
-                      BadScript{"bad_pref_type", "set-pref LEVEL1 long 3\n", "play.txt:1: unknown value type 'long'"},
-                      BadScript{"unknown_target", "wait 0.1\npoint-at Nobody\n", "play.txt:2: no object 'Nobody' to point at"}),
+    ::testing::Values(
+        BadScript{"unknown_command", "wait 1\n# fine\nfly away\n",
+                  "play.txt:3: unknown command 'fly'"},
+        BadScript{"bad_number", "wait soon\n", "play.txt:1: 'soon' is not a number"},
+        BadScript{"missing_argument", "\nframes\n",
+                  "play.txt:2: 'frames' takes 1 argument(s), got 0"},
+        BadScript{"unknown_button", "wait 0.1\ntap bFly\n", "play.txt:2: no shown button 'bFly'"},
+        BadScript{"hidden_button", "tap bNext\n", "play.txt:1: no shown button 'bNext'"},
+        BadScript{"wait_out_of_range", "wait 1e308\n", "play.txt:1: '1e308' is out of range"},
+        BadScript{"frames_out_of_range", "frames 1e19\n", "play.txt:1: '1e19' is out of range"},
+        BadScript{"bad_pref_type", "set-pref LEVEL1 long 3\n",
+                  "play.txt:1: unknown value type 'long'"},
+        BadScript{"unknown_target", "wait 0.1\npoint-at Nobody\n",
+                  "play.txt:2: no object 'Nobody' to point at"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -129,6 +129,13 @@ TEST_F(Navigation, PlatformsJoinedByARampGiveACompletePath) {
 TEST_F(Navigation, SeparatePlatformsGiveAPartialPathEndingAtTheEdge) {
     Platform(-15, -5, 0);
     Platform(5, 15, 0);
+    // A query volume between them, even marked walkable, is no ground.
+    GameObject* volume = scene.CreateGameObject("volume", level->transform());
+    volume->transform()->localPosition = {0, -0.5f, 0};
+    auto* box = volume->AddComponent<BoxCollider>();
+    box->size = {12, 1, 10};
+    box->walkable = true;
+    box->isTrigger = true;
     Build();
     NavMeshPath path;
     ASSERT_TRUE(NavMesh::CalculatePath({-10, 0, 0}, {10, 0, 0}, path));

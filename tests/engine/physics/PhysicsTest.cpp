@@ -231,6 +231,47 @@ TEST_F(PhysicsScene, OverlapSphereFindsTouchingColliders) {
                 (found[1]->gameObject() == c->gameObject()));
 }
 
+// A trigger is a volume for queries: rays and overlaps find it, bodies pass through it without a
+// contact on either side, and the moving body it rides on keeps its own shape.
+TEST_F(PhysicsScene, ATriggerAnswersQueriesButTouchesNothing) {
+    GameObject* ground = Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+    auto* groundCount = ground->AddComponent<ContactCounter>();
+    GameObject* volume = Box("volume", {0, 2, 0}, {3, 1, 3});
+    volume->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* volumeCount = volume->AddComponent<ContactCounter>();
+    Rigidbody* ball = Ball("ball", {0, 5, 0});
+    auto* ballCount = ball->gameObject()->AddComponent<ContactCounter>();
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, 20.f));
+    EXPECT_EQ(hit.collider->gameObject(), ball->gameObject());
+    ASSERT_TRUE(Physics::Raycast({1.2f, 10, 0}, {0, -1, 0}, hit, 20.f));
+    EXPECT_EQ(hit.collider->gameObject(), volume) << "a ray beside the ball meets the trigger";
+    EXPECT_NEAR(hit.point.y, 2.5f, 1e-3);
+    const auto found = Physics::OverlapSphere({0, 2, 0}, 0.1f);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->gameObject(), volume);
+
+    Steps(150);
+    EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.05f) << "fell through to the ground";
+    EXPECT_EQ(volumeCount->enters, 0);
+    EXPECT_EQ(ballCount->enters, 1);
+    EXPECT_EQ(ballCount->last.Get(), ground);
+    EXPECT_EQ(groundCount->enters, 1);
+}
+
+TEST_F(PhysicsScene, ATriggerBesideASolidColliderIsLeftOutOfTheBody) {
+    GameObject* o = Box("both", {0, 0, 5}, {1, 1, 1});
+    auto* wide = o->AddComponent<BoxCollider>();
+    wide->size = {6, 6, 6};
+    wide->isTrigger = true;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, o->GetComponent<BoxCollider>());
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3) << "the solid box, not the trigger around it";
+    EXPECT_FALSE(Physics::Raycast({2, 0, 0}, {0, 0, 1}, hit));
+}
+
 TEST_F(PhysicsScene, DeactivatedOrDestroyedObjectsLeaveTheWorld) {
     GameObject* box = Box("box", {0, 0, 5}, {1, 1, 1});
     RaycastHit hit;

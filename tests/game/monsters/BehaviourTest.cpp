@@ -29,6 +29,8 @@ protected:
         ASSERT_TRUE(surface->BuildNavMesh());
     }
     engine::Transform* TargetOf(Monster* m) { return m->aMonsterBehaviour()->target(); }
+    // The first level is a lesson until a first capture: past it, wild monsters charge.
+    void PastTheLesson() { MVBehaviour::DATAMANAGER->SetFirstCaptureDone(); }
 };
 
 TEST_F(Behaviours, AnEnemyGoesForTheNearestAllyTheEarlierOnATieAndThePlayerWithoutAllies) {
@@ -91,6 +93,7 @@ TEST_F(Behaviours, WhenTheLastAllyIsGoneEnemiesTurnToThePlayer) {
 }
 
 TEST_F(Behaviours, AnEnemyNearThePlayerStrikesOnlyWhilePlaying) {
+    PastTheLesson();
     Map* map = StartMap({{{0, 0, 3}}});
     Monster* enemy = MonstersOnStep(map, 0)[0];
     enemy->hitDelay = 0.3f;
@@ -104,6 +107,53 @@ TEST_F(Behaviours, AnEnemyNearThePlayerStrikesOnlyWhilePlaying) {
     EXPECT_FALSE(enemy->canAttack);
     Run(0.5f);
     EXPECT_EQ(game->state(), Game::States::Lose) << "the blow reached the player";
+}
+
+// The first level cannot be lost before its lesson is learnt: its wild monster waits where it
+// stands instead of coming for the trainer, until the first capture; other levels keep their
+// stakes.
+TEST_F(Behaviours, TheFirstLevelsWildMonsterWaitsForTheTrainerUntilAFirstCapture) {
+    struct Case {
+        const char* name;
+        int level;
+        bool capturedBefore;
+        bool waits;
+    };
+    const Case cases[] = {{"the lesson", 1, false, true},
+                          {"level 1 after a capture", 1, true, false},
+                          {"level 2 with no capture ever", 2, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MVBehaviour::DATAMANAGER->SetInt(DataManager::LEVEL, c.level);
+        if (c.capturedBefore) PastTheLesson();
+        Map* map = StartMap({{{0, 0, 6}}});
+        Monster* enemy = MonstersOnStep(map, 0)[0];
+        enemy->hitDelay = 0.3f;
+        Frame();
+        enemy->Active();
+        const glm::vec3 start = enemy->transform()->position();
+        game->SetState(Game::States::Playing);
+        for (int i = 0; i < 300 && game->state() == Game::States::Playing; ++i) Frame();
+        if (!c.waits) {
+            EXPECT_EQ(game->state(), Game::States::Lose);
+            game->SetState(Game::States::Home);
+            continue;
+        }
+        EXPECT_EQ(game->state(), Game::States::Playing)
+            << "five seconds and nothing reached the trainer";
+        EXPECT_LT(glm::length(enemy->transform()->position() - start), 0.2f) << "it stood still";
+        // A team monster on the field is fought as on any level.
+        Monster* ally = AddAlly(map, 0, {0, 0, 3});
+        ally->Active();
+        Frame();
+        EXPECT_EQ(TargetOf(enemy), ally->transform());
+        ally->gameObject()->scene()->DestroyImmediate(ally->gameObject());
+        // The first capture ends the lesson: now it charges.
+        PastTheLesson();
+        for (int i = 0; i < 300 && game->state() == Game::States::Playing; ++i) Frame();
+        EXPECT_EQ(game->state(), Game::States::Lose);
+        game->SetState(Game::States::Home);
+    }
 }
 
 TEST_F(Behaviours, OnAWinActiveTeamMonstersCelebrateAndEnemiesDoNot) {
@@ -129,6 +179,7 @@ TEST_F(Behaviours, AfterALossEnemiesStopAtStrikingDistanceInsteadOfWalkingThroug
         bool ally;  // chasing a team monster (reach 5), else the trainer (reach 7.5)
         float reach;
     };
+    PastTheLesson();
     for (const Case& c : {Case{"trainer", false, 7.5f}, Case{"team monster", true, 5.f}}) {
         SCOPED_TRACE(c.name);
         Map* map = StartMap({{{0, 0, 16}}});
