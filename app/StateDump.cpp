@@ -37,6 +37,7 @@
 #include "game/monsters/Monster.h"
 #include "game/player/BtCaptureCube.h"
 #include "game/player/CaptureCube.h"
+#include "game/player/CaptureSight.h"
 #include "game/player/Character.h"
 #include "game/player/MonsterInventory.h"
 #include "game/player/Player.h"
@@ -77,6 +78,7 @@ nlohmann::json DumpState(engine::Scene& scene) {
     out["playerState"] = player ? game::ToString(player->state()) : "None";
     out["held"] = nullptr;
     out["character"] = nullptr;
+    out["sight"] = nullptr;
     if (game::Character* c = player ? player->character() : nullptr) {
         out["character"] = {{"position", vec(c->transform()->position())},
                             {"euler", vec(c->transform()->localEulerAngles())}};
@@ -87,6 +89,14 @@ nlohmann::json DumpState(engine::Scene& scene) {
                 {"kind", std::string(item->typeName())},
                 {"cubeId", cube ? cube->cubeId() : -1},
                 {"monsterId", inside ? nlohmann::json(inside->monsterId) : nlohmann::json()}};
+            // What the laser's aim shows while it is on in play.
+            if (const game::CaptureSight* sight = cube ? cube->sight() : nullptr) {
+                const game::Monster* aimed = sight->aimed();
+                out["sight"] = {{"monster", aimed ? nlohmann::json(aimed->transform()->Path())
+                                                  : nlohmann::json()},
+                                {"fill", std::round(sight->fill() * 1e4) / 1e4},
+                                {"marker", sight->markerShown()}};
+            }
         }
     }
 

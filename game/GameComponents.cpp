@@ -54,6 +54,7 @@
 #include "game/monsters/Monster.h"
 #include "game/monsters/MonsterPortrait.h"
 #include "game/monsters/RoamingBehaviour.h"
+#include "game/player/CaptureSight.h"
 #include "game/player/BtCaptureCube.h"
 #include "game/player/BtUnlockSlot.h"
 #include "game/player/CapturePipe.h"
@@ -79,6 +80,7 @@ void RegisterGameComponents() {
     r.Register<SoundManager>("SoundManager");
     r.Register<VibrationManager>("VibrationManager");
     r.Register<CaptureVolume>("CaptureVolume");
+    r.Register<CaptureSight>("CaptureSight");
     r.Register<Player>("Player");
     r.Register<Cam>("Cam");
     r.Register<Map>("Map");

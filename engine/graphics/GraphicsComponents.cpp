@@ -2,6 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/graphics/Environment.h"
+#include "engine/graphics/Highlight.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/PartMotion.h"
 #include "engine/graphics/SpriteRenderer.h"
@@ -11,6 +12,7 @@ namespace engine {
 void RegisterGraphicsComponents() {
     auto& r = ComponentRegistry::Instance();
     r.Register<Environment>("Environment");
+    r.Register<Highlight>("Highlight");
     r.Register<MeshRenderer>("MeshRenderer");
     r.Register<PartMotion>("PartMotion");
     r.Register<SpriteRenderer>("SpriteRenderer");

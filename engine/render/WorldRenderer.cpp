@@ -15,6 +15,7 @@
 #include "engine/fx/LaserBeam.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/graphics/Environment.h"
+#include "engine/graphics/Highlight.h"
 #include "engine/graphics/PartMotion.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/render/AnimationPose.h"
@@ -368,6 +369,11 @@ void WorldRenderer::Visit(GameObject& object, const glm::mat4& parentWorld,
     }
 
     const glm::mat4 model = pose * world;
+    const Highlight* outerHighlight = _highlight;
+    if (!_figure)
+        for (const auto& c : components)
+            if (const auto* h = dynamic_cast<const Highlight*>(c.get()); h && h->enabled())
+                _highlight = h;
     for (const auto& c : components) {
         Component* component = c.get();
         if (const auto* mesh = dynamic_cast<const MeshRenderer*>(component)) {
@@ -387,6 +393,7 @@ void WorldRenderer::Visit(GameObject& object, const glm::mat4& parentWorld,
         }
     }
     for (const Transform* child : t.children()) Visit(*child->gameObject(), world, pose, shadow);
+    _highlight = outerHighlight;
     _bodyState = outerState;
     _bodyTime = outerTime;
 }
@@ -445,6 +452,10 @@ void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, cons
                                    : _batch;
             batch.Add(shape->data, model, normal, glm::vec3(color), m.lit, mirrored, flat);
             ++_stats.batched;
+            if (_highlight && !flat && &m == &r.materials.front())
+                // The shell seen from inside: wound the other way, so only its far side is kept.
+                batch.Add(shape->data, Shell(model, r.size, _highlight->width), normal,
+                          glm::vec3(_highlight->color.vec()), false, !mirrored, false);
             continue;
         }
         if (!stateSet) {
@@ -457,6 +468,15 @@ void WorldRenderer::DrawMesh(const MeshRenderer& r, const glm::mat4& model, cons
     }
     if (stateSet && flat) glEnable(GL_CULL_FACE);
     if (stateSet && mirrored) SetFrontFace(false);
+}
+
+glm::mat4 WorldRenderer::Shell(const glm::mat4& model, const glm::vec3& size, float width) {
+    glm::mat4 shell = model;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float extent = std::abs(size[axis]) * glm::length(glm::vec3(model[axis]));
+        if (extent > 1e-4f) shell[axis] *= (extent + 2.f * width) / extent;
+    }
+    return shell;
 }
 
 void WorldRenderer::DrawBatch() {

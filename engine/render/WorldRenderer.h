@@ -40,6 +40,7 @@ class AssetDatabase;
 class Camera;
 class Environment;
 class GameObject;
+class Highlight;
 class LaserBeam;
 class ParticleSystem;
 class Scene;
@@ -146,6 +147,9 @@ private:
     void DrawMesh(const MeshRenderer& renderer, const glm::mat4& model, const glm::mat4& world,
                   int shadow);
     void AddSprite(const SpriteRenderer& sprite, const glm::mat4& model);
+    // `model` grown by `width` (world units) on every side of a shape of `size`: an outline's
+    // shell.
+    static glm::mat4 Shell(const glm::mat4& model, const glm::vec3& size, float width);
     // Picks the variant for `texture` (or none), makes it current and sets one draw's values.
     void SetMeshMaterial(const glm::mat4& model, const glm::mat4& normal, const glm::vec4& color,
                          bool lit, bool twoSided, const gl::Texture* texture);
@@ -180,8 +184,9 @@ private:
     float _pixelsPerUnit = 1.f;  // on screen, for one world unit at clip w = 1
     glm::vec3 _cameraRight{1, 0, 0}, _cameraUp{0, 1, 0};
     bool _viewMirrors = false;
-    bool _drawing = false;  // inside Render
-    bool _figure = false;   // this pass draws a lone figure: meshes only, no poses
+    bool _drawing = false;                  // inside Render
+    bool _figure = false;                   // this pass draws a lone figure: meshes only, no poses
+    const Highlight* _highlight = nullptr;  // the outline of the subtree being walked, if any
     Lights _lights{};
     WorldStats _stats{};
     glm::vec3 _zenith{0.f};  // the sky's top colour this frame

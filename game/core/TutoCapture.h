@@ -1,9 +1,11 @@
-// TutoCapture: the first level's lesson on the in-game screen: a drawn hand that sways as if
-// dragging, a press ring at its fingertip and a few words ("DRAG TO AIM, HOLD TO CAPTURE"). It
-// shows at the start of play on level LESSON_LEVEL for as long as the player has never captured
-// a monster (DataManager's first-capture flag), goes the moment the first capture is made, and
-// never comes back, in this run or a later one. With hold-free capture on, the words ask for a
-// tap on a monster instead of a hold.
+// TutoCapture: the first level's lesson on the in-game screen: a drawn hand pressing, with a press
+// ring at its fingertip, that sways a little as a small aim does, and a few words ("HOLD TO
+// CAPTURE, DRAG TO AIM"). The lesson's monster waits straight ahead (Map::HoldsEnemiesBack), so
+// a finger held still captures it, and a small drag either way still does. It shows at the start
+// of play on level LESSON_LEVEL for as long as the player has never captured a monster
+// (DataManager's first-capture flag), goes the moment the first capture is made, and never comes
+// back, in this run or a later one. With hold-free capture on, the words ask for a tap on a
+// monster instead of a hold.
 #pragma once
 
 #include "engine/core/Ref.h"
@@ -27,8 +29,8 @@ public:
         40.f;  // how far the hand drags each way, canvas units: a small aim
     static constexpr float SWAY_TIME = 0.9f;  // one way
     static constexpr float PRESS_TIME = 0.6f;
-    static constexpr const char* HOLD_WORDS = "DRAG TO AIM\nHOLD TO CAPTURE";
-    static constexpr const char* TAP_WORDS = "DRAG TO AIM\nTAP TO CAPTURE";
+    static constexpr const char* HOLD_WORDS = "HOLD TO CAPTURE\nDRAG TO AIM";
+    static constexpr const char* TAP_WORDS = "TAP TO CAPTURE\nDRAG TO AIM";
 
     engine::Ref<engine::GameObject> hint;   // the whole drawing, shown and hidden
     engine::Ref<engine::Transform> tHand;   // sways left and right

@@ -28,6 +28,7 @@
 #include "game/monsters/ColorChanger.h"
 #include "game/monsters/LegendaryMonster.h"
 #include "game/monsters/Monster.h"
+#include "game/player/CaptureSight.h"
 #include "game/player/Character.h"
 #include "game/player/MonsterInventory.h"
 #include "game/player/Player.h"
@@ -90,6 +91,7 @@ void CaptureCube::Fields(engine::FieldVisitor& v) {
     v("evolutionMat", evolutionMat);
     v("legendaryMat", legendaryMat);
     v("pfCross", pfCross);
+    v("pfSight", pfSight);
 }
 
 void CaptureCube::Operations(engine::OperationList& ops) {
@@ -111,6 +113,10 @@ void CaptureCube::OnDestroyNotQuitting() {
     AThrowable::OnDestroyNotQuitting();
     engine::Tweens::Kill(transform());
     CancelInvoke();
+}
+
+CaptureSight* CaptureCube::sight() const {
+    return _sight.Get();
 }
 
 Monster* CaptureCube::pfMonsterToSpawn() const {
@@ -202,12 +208,24 @@ void CaptureCube::StartCapture() {
     _captureLaser = engine::Ref<engine::GameObject>(laser);
     _beam = engine::Ref<engine::LaserBeam>(laser->GetComponentInChildren<engine::LaserBeam>());
     if (engine::LaserBeam* beam = _beam.Get()) _beamLength = beam->length;
+    Game* game = GAME.Get();
+    if (engine::GameObject* pfS = pfSight.Get();
+        pfS && game && game->state() == Game::States::Playing) {
+        Map* map = CurrentMap();
+        engine::GameObject* made = engine::Instantiate(pfS, map ? map->transform() : nullptr);
+        _sight = engine::Ref<CaptureSight>(made ? made->GetComponent<CaptureSight>() : nullptr);
+    }
 }
 
 void CaptureCube::EndCapture() {
     _captureProgression = 0.f;
     if (engine::GameObject* laser = _captureLaser.Get()) scene()->Destroy(laser);
     _captureLaser.Reset();
+    if (CaptureSight* sight = _sight.Get()) {
+        sight->ShowNothing();
+        scene()->Destroy(sight->gameObject());
+    }
+    _sight.Reset();
 }
 
 bool CaptureCube::CanCapture(const Monster* monster) const {
@@ -224,12 +242,16 @@ void CaptureCube::Capturing() {
     // The beam is drawn as far as the ray goes: to what it touches, else its full length.
     if (engine::LaserBeam* beam = _beam.Get())
         beam->length = touched ? hit.distance + 1.f : _beamLength;
+    CaptureSight* sight = _sight.Get();
     if (!touched) {
         Sound("LaserTouchWall", LASER_SOUND_DELTA);
         _captureProgression = 0.f;
+        if (sight) sight->ShowNothing();
         return;
     }
     Monster* monster = MonsterHit(hit);
+    if (sight && !monster) sight->OnMiss(hit.point, origin);
+    if (sight && monster && !monster->isEnemy()) sight->ShowNothing();
     Game* game = GAME.Get();
     if (EvolutionManager* evo = game ? game->evolutionManager.Get() : nullptr;
         evo && evo->gameObject()->activeInHierarchy())
@@ -244,6 +266,7 @@ void CaptureCube::Capturing() {
         if (_captureProgression == 0.f) Sound("LaserTouchMonster", LASER_SOUND_DELTA);
         Heavy();
         _captureProgression += time().deltaTime;
+        if (sight) sight->OnMonster(*monster, _captureProgression / CAPTURE_TIME);
         if (_captureProgression < CAPTURE_TIME) return;
         if (monster->CanBeCaptured())
             Capture(monster);

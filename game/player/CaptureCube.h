@@ -6,6 +6,8 @@
 //     finger is down: one second of laser on enemy monsters during play captures the monster
 //     under it (or marks a monster that cannot be captured with a cross);
 //   - in the hand, it can call an ally on the map back into itself (RetrieveMonster).
+// While the laser is on in play, a sight (pfSight) shows the enemy under the beam outlined with a
+// ring that fills with the second, or where the beam lands when it misses.
 // The cube is coloured after the monster it holds: the top faces take the monster's colour, the
 // bottom ones the evolved or legendary material.
 #pragma once
@@ -24,6 +26,7 @@ class Transform;
 
 namespace game {
 
+class CaptureSight;
 class Monster;
 
 class CaptureCube : public AThrowable {
@@ -45,6 +48,8 @@ public:
     engine::Material evolutionMat;
     engine::Material legendaryMat;
     engine::AssetRef<engine::GameObject> pfCross;
+    // What the aim shows while the laser is on in play (a CaptureSight); none shows nothing.
+    engine::AssetRef<engine::GameObject> pfSight;
 
     // A wild monster was taken into a cube (the field monster, before it goes); raised after the
     // first-capture flag is stored.
@@ -62,6 +67,7 @@ public:
     bool canInvoke() const { return _canInvoke; }
     float captureProgression() const { return _captureProgression; }
     engine::GameObject* captureLaser() const { return _captureLaser.Get(); }
+    CaptureSight* sight() const;
 
     void SetMonsterToSpawn(Monster* monster, int cubeId);
     void StartCapture();
@@ -88,6 +94,7 @@ protected:
     float _captureProgression = 0.f;
     engine::Ref<engine::LaserBeam> _beam;  // the running laser's beam
     float _beamLength = 0.f;               // its own length, as made
+    engine::Ref<CaptureSight> _sight;      // the running laser's sight, in play
 };
 
 }  // namespace game

@@ -17,6 +17,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Scene.h"
+#include "engine/graphics/Highlight.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/platform/Services.h"
 #include "engine/render/ProceduralMeshes.h"
@@ -332,6 +333,35 @@ TEST_F(WorldRendererTest, ALaterSurfaceOnAnEarlierOneStillWins) {
     second->materials[0].color = {0.f, 0.f, 1.f, 1.f};
     Render();
     EXPECT_LE(Distance(PixelAt({0.f, 0.f, 8.f}), {0, 0, 255}), 6);
+}
+
+// --- Outlines --------------------------------------------------------------------------------
+
+// A highlighted figure gets a rim just past its silhouette, of the highlight's colour, for every
+// mesh below it; the figure's own face keeps its look, and switching the highlight off removes it.
+TEST_F(WorldRendererTest, AHighlightDrawsARimAroundTheFigureAndNothingOverIt) {
+    engine::GameObject* figure = Shape(MeshShape::Sphere, glm::vec3(2.f), {0.f, 0.f, 10.f});
+    figure->GetComponent<engine::MeshRenderer>()->materials[0] = {{0.2f, 0.4f, 1.f, 1.f}, false};
+    engine::GameObject* part = Shape(MeshShape::Box, glm::vec3(0.6f), {0.f, 1.3f, 0.f}, figure);
+    part->GetComponent<engine::MeshRenderer>()->materials[0] = {{0.2f, 0.4f, 1.f, 1.f}, false};
+    auto* highlight = figure->AddComponent<engine::Highlight>();
+    highlight->color = {1.f, 0.9f, 0.f, 1.f};
+    highlight->width = 0.15f;
+    const glm::ivec3 yellow{255, 230, 0}, blue{51, 102, 255};
+    const int plain = [&] {
+        highlight->SetEnabled(false);
+        const int t = Render().triangles;
+        highlight->SetEnabled(true);
+        return t;
+    }();
+    const engine::WorldStats& lit = Render();
+    EXPECT_GT(lit.triangles, plain) << "the shells are drawn";
+    EXPECT_LE(Distance(PixelAt({1.07f, 0.f, 10.f}), yellow), 12) << "the rim beside the ball";
+    EXPECT_LE(Distance(PixelAt({0.f, 1.67f, 10.f}), yellow), 12) << "and above the part on it";
+    EXPECT_LE(Distance(PixelAt({0.f, 0.f, 9.f}), blue), 12) << "the face itself is not covered";
+    highlight->SetEnabled(false);
+    Render();
+    EXPECT_GT(Distance(PixelAt({1.07f, 0.f, 10.f}), yellow), 100) << "off: no rim";
 }
 
 }  // namespace

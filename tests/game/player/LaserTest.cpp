@@ -7,6 +7,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/graphics/Highlight.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
@@ -18,6 +19,7 @@
 #include "game/framework/SoundManager.h"
 #include "game/monsters/Monster.h"
 #include "game/player/CaptureCube.h"
+#include "game/player/CaptureSight.h"
 #include "game/player/Cross.h"
 
 using namespace team_test;
@@ -97,6 +99,44 @@ TEST_F(LaserWorld, AStraightHoldMeetsTheForwardLineWhereMonstersStandAndAnyPoint
         EXPECT_LT(OffTheLaserLine(*cube(), at), 0.01f)
             << local.x << " " << local.y << " " << local.z;
     }
+}
+
+// While the laser is on, the enemy under the beam is outlined and a ring over it fills with the
+// second; a beam on the ground shows where it lands instead; the sight goes with the laser.
+TEST_F(LaserWorld, TheSightOutlinesTheAimedEnemyFillsItsRingAndMarksAMiss) {
+    StartLaser();
+    game::Monster* wild = WildMonster();
+    auto* outline = wild->GetComponent<engine::Highlight>();
+    ASSERT_NE(outline, nullptr);
+    game::CaptureSight* sight = cube()->sight();
+    ASSERT_NE(sight, nullptr);
+    float last = -1.f;
+    for (int i = 0; i < 30; ++i) {
+        AimAt(*wild->gameObject());
+        Frame();
+        ASSERT_EQ(sight->aimed(), wild);
+        EXPECT_GT(sight->fill(), last) << "the ring fills frame by frame";
+        last = sight->fill();
+    }
+    EXPECT_NEAR(sight->fill(), cube()->captureProgression() / game::CaptureCube::CAPTURE_TIME,
+                1e-4);
+    EXPECT_TRUE(outline->enabled());
+    EXPECT_FALSE(sight->markerShown());
+
+    player()->character()->transform()->SetLocalEulerAngles({30, 0, 0});  // down at the platform
+    Frame();
+    EXPECT_EQ(sight->aimed(), nullptr);
+    EXPECT_FALSE(outline->enabled()) << "the outline leaves with the aim";
+    EXPECT_TRUE(sight->markerShown());
+    EXPECT_FLOAT_EQ(sight->fill(), 0.f);
+
+    AimAt(*wild->gameObject());
+    Frame();
+    EXPECT_TRUE(outline->enabled());
+    engine::Input::Up(0, 600, 1400);
+    Frame();
+    EXPECT_EQ(cube()->sight(), nullptr) << "the sight went with the laser";
+    EXPECT_FALSE(outline->enabled());
 }
 
 TEST_F(LaserWorld, TheSkyResetsTheProgressAndSaysSoAtMostOnceInThreeSeconds) {
