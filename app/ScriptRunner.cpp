@@ -9,12 +9,12 @@
 #include "app/StateDump.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Scene.h"
-#include "game/player/Character.h"
-#include "game/player/Player.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Services.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
+#include "game/player/Character.h"
+#include "game/player/Player.h"
 
 namespace app {
 namespace {
@@ -22,10 +22,15 @@ constexpr float FRAME = 1.f / 60.f;
 constexpr int FINGER = 0;
 }  // namespace
 
-ScriptRunner::ScriptRunner(engine::Scene& scene, std::vector<ScriptCommand> commands, std::string label,
-                           std::ostream& out, Display display, std::function<bool()> stop)
-    : _scene(scene), _commands(std::move(commands)), _label(std::move(label)), _out(out),
-      _display(std::move(display)), _stop(std::move(stop)) {}
+ScriptRunner::ScriptRunner(engine::Scene& scene, std::vector<ScriptCommand> commands,
+                           std::string label, std::ostream& out, Display display,
+                           std::function<bool()> stop)
+    : _scene(scene),
+      _commands(std::move(commands)),
+      _label(std::move(label)),
+      _out(out),
+      _display(std::move(display)),
+      _stop(std::move(stop)) {}
 
 std::string ScriptRunner::Where(const ScriptCommand& cmd) const {
     return _label + ":" + std::to_string(cmd.line);
@@ -63,7 +68,8 @@ void ScriptRunner::Tap(const ScriptCommand& cmd) {
     }
     if (!found) throw ScriptError(Where(cmd) + ": no shown button '" + name + "'");
     const std::optional<glm::vec2> centre = ButtonCentre(*found);
-    if (!centre) throw ScriptError(Where(cmd) + ": the button '" + name + "' has no screen rectangle");
+    if (!centre)
+        throw ScriptError(Where(cmd) + ": the button '" + name + "' has no screen rectangle");
     const glm::vec2 at = *centre;
     spdlog::debug("script: tap {} at {:.0f} {:.0f}", name, at.x, at.y);
     engine::Input::Down(FINGER, at.x, at.y);
@@ -113,12 +119,14 @@ void ScriptRunner::PointAt(const ScriptCommand& cmd) {
     // Degrees: well inside a monster seen across a platform, and loose enough to settle on a
     // target that walks.
     constexpr float CLOSE_ENOUGH = 0.25f;
-    constexpr float MAX_STEP = 40.f;       // pixels per frame, as a quick drag
+    constexpr float MAX_STEP = 40.f;  // pixels per frame, as a quick drag
     for (int frame = 0; frame < 600; ++frame) {
         engine::GameObject* t = targetRef.Get();
-        const std::optional<AimTurn> turn = t ? TurnToward(AimPoint(*t)) : std::nullopt;
-        if (!turn) throw ScriptError(Where(cmd) + ": '" + name + "' or the character went away while aiming");
-        glm::vec2 step = turn->drag;
+        const std::optional<glm::vec2> drag = t ? DragToward(AimPoint(*t)) : std::nullopt;
+        if (!drag)
+            throw ScriptError(Where(cmd) + ": '" + name +
+                              "' or the character went away while aiming");
+        glm::vec2 step = *drag;
         if (std::abs(step.x * degreesPerPixel) < CLOSE_ENOUGH &&
             std::abs(step.y * degreesPerPixel) < CLOSE_ENOUGH)
             return;
@@ -128,9 +136,11 @@ void ScriptRunner::PointAt(const ScriptCommand& cmd) {
         engine::Input::Move(FINGER, _finger.x, _finger.y);
         Frame();
     }
-    const glm::vec3 e = player->character() ? player->character()->transform()->localEulerAngles() : glm::vec3(0.f);
-    throw ScriptError(Where(cmd) + ": the character could not be turned towards '" + name + "' (it stays at " +
-                      std::to_string(e.x) + ", " + std::to_string(e.y) + " degrees)");
+    const glm::vec3 e =
+        player->character() ? player->character()->transform()->localEulerAngles() : glm::vec3(0.f);
+    throw ScriptError(Where(cmd) + ": the character could not be turned towards '" + name +
+                      "' (it stays at " + std::to_string(e.x) + ", " + std::to_string(e.y) +
+                      " degrees)");
 }
 
 ScriptRunner::Outcome ScriptRunner::Run() {

@@ -12,8 +12,8 @@
 #include "engine/ui/Button.h"
 #include "game/core/Map.h"
 #include "game/core/ResourcesManager.h"
-#include "game/core/Steps.h"
 #include "game/core/Step.h"
+#include "game/core/Steps.h"
 #include "game/framework/MVManager.h"
 #include "game/framework/SoundManager.h"
 #include "game/monsters/Monster.h"
@@ -38,18 +38,27 @@ protected:
         ASSERT_NE(cube()->captureLaser(), nullptr);
         Played();  // forget the sounds so far
     }
-    game::CaptureCube* cube() const { return dynamic_cast<game::CaptureCube*>(player()->character()->throwable()); }
+    game::CaptureCube* cube() const {
+        return dynamic_cast<game::CaptureCube*>(player()->character()->throwable());
+    }
     game::Monster* WildMonster() const {
-        return game()->map()->steps()->step()->gameObject()->GetComponentInChildren<game::Monster>();
+        return game()
+            ->map()
+            ->steps()
+            ->step()
+            ->gameObject()
+            ->GetComponentInChildren<game::Monster>();
     }
     // Turns the character so that the laser runs through `target`'s collider.
     void AimAt(const engine::GameObject& target) {
         const engine::Transform* hand = player()->character()->captureCubePos.Get();
         const auto* collider = target.GetComponent<engine::Collider>();
-        const glm::vec3 at = collider ? target.transform()->TransformPoint(collider->center) : target.transform()->position();
+        const glm::vec3 at = collider ? target.transform()->TransformPoint(collider->center)
+                                      : target.transform()->position();
         const glm::vec3 d = at - hand->position();
         player()->character()->transform()->SetLocalEulerAngles(
-            {glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z))), glm::degrees(std::atan2(d.x, d.z)), 0});
+            {glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z))),
+             glm::degrees(std::atan2(d.x, d.z)), 0});
     }
     // Frame by frame, for as long as the target is there.
     void AimFor(const engine::GameObject& target, float seconds) {
@@ -59,7 +68,9 @@ protected:
             Frame();
         }
     }
-    std::vector<std::string> Played() const { return game::MVBehaviour::MVMANAGER->soundManager->TakePlayed(); }
+    std::vector<std::string> Played() const {
+        return game::MVBehaviour::MVMANAGER->soundManager->TakePlayed();
+    }
 };
 
 TEST_F(LaserWorld, TheSkyResetsTheProgressAndSaysSoAtMostOnceInThreeSeconds) {
@@ -88,8 +99,9 @@ TEST_F(LaserWorld, AnAllyFreezesTheProgressAndTheSecondCountsAcrossEnemies) {
     game::Monster* wild = WildMonster();
     const engine::Ref<game::Monster> wildRef(wild);
     // A team monster standing between the trainer and the wild one, off to the side.
-    game::Monster* ally = engine::Instantiate(game::MVBehaviour::RESOURCESMANAGER->GetMonster(3), glm::vec3(-3, 0, 6),
-                                              glm::quat(1, 0, 0, 0), map->transform());
+    game::Monster* ally =
+        engine::Instantiate(game::MVBehaviour::RESOURCESMANAGER->GetMonster(3), glm::vec3(-3, 0, 6),
+                            glm::quat(1, 0, 0, 0), map->transform());
     map->AddAllyMonsterAt(ally, 1);
     Frame();
     ASSERT_FALSE(ally->isEnemy());
@@ -98,7 +110,8 @@ TEST_F(LaserWorld, AnAllyFreezesTheProgressAndTheSecondCountsAcrossEnemies) {
     const float before = cube()->captureProgression();
     EXPECT_NEAR(before, 0.5f, 0.05f);
     AimFor(*ally->gameObject(), 0.5f);
-    EXPECT_FLOAT_EQ(cube()->captureProgression(), before) << "held on an ally: neither grows nor resets";
+    EXPECT_FLOAT_EQ(cube()->captureProgression(), before)
+        << "held on an ally: neither grows nor resets";
     AimFor(*wild->gameObject(), 0.55f);
     EXPECT_FALSE(wildRef) << "one second on enemies in all: captured";
     EXPECT_EQ(inventory()->SlotMonster(0)->monsterId, 0);
@@ -108,7 +121,8 @@ TEST_F(LaserWorld, ARefusedCaptureLeavesACrossThatRisesFadesAndGoes) {
     StartLaser();
     game::Monster* wild = WildMonster();
     // The same monster, but an evolved form: it cannot be tamed.
-    wild->evolutions.previousEvolution = engine::AssetRef<game::Monster>(game::MVBehaviour::RESOURCESMANAGER->GetMonster(0));
+    wild->evolutions.previousEvolution =
+        engine::AssetRef<game::Monster>(game::MVBehaviour::RESOURCESMANAGER->GetMonster(0));
     // Until the second is judged, so the mark is seen from the frame it is made.
     for (int i = 0; i < 90 && cube()->captureLaser(); ++i) {
         AimAt(*wild->gameObject());
@@ -126,7 +140,9 @@ TEST_F(LaserWorld, ARefusedCaptureLeavesACrossThatRisesFadesAndGoes) {
     EXPECT_NEAR(crossRef->transform()->localPosition.y - y0, 2.f, 0.05f) << "risen by 2";
     Run(0.3f);
     ASSERT_TRUE(crossRef);
-    EXPECT_LT(crossRef->gameObject()->GetComponentInChildren<engine::SpriteRenderer>()->color.a, 0.9f) << "fading";
+    EXPECT_LT(crossRef->gameObject()->GetComponentInChildren<engine::SpriteRenderer>()->color.a,
+              0.9f)
+        << "fading";
     Run(0.3f);
     EXPECT_FALSE(crossRef) << "gone after its fade";
 }
@@ -167,6 +183,7 @@ TEST_F(LaserWorld, EachChangeOfTheTeamIsStoredAsItIsMade) {
     Start();
     ASSERT_EQ(StoredTeam(), (std::vector<int>{-1, 3, -1, -1, -1}));
     // At home: an emptied slot, then a new one.
+    Button(1)->bDel->Click();
     Button(1)->bDel->Click();
     EXPECT_EQ(StoredTeam(), std::vector<int>(5, -1)) << "the delete button";
     inventory()->unlockButton()->Click();
