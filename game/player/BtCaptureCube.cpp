@@ -255,13 +255,24 @@ void BtCaptureCube::ShowRelease(bool armed) {
     if (!del) return;
     auto* label = del->gameObject()->GetComponentInChildren<engine::Text>(true);
     auto* rect = del->GetComponent<engine::RectTransform>();
-    if (armed) {
-        if (label) _plainLabel = label->text;
+    if (armed && _plainLabel.empty()) {
+        if (label) {
+            _plainLabel = label->text;
+            _plainFont = label->fontSize;
+        }
         if (rect) _plainWidth = rect->sizeDelta.x;
     }
-    if (label && !_plainLabel.empty()) label->text = armed ? RELEASE_ASK : _plainLabel;
-    // The question is wider than the X: the button grows towards the slot's middle.
-    if (rect && _plainWidth > 0.f) rect->sizeDelta.x = armed ? _plainWidth * 3.5f : _plainWidth;
+    if (label && !_plainLabel.empty()) {
+        label->text = armed ? RELEASE_ASK : _plainLabel;
+        label->fontSize = armed ? _plainFont * 3 / 4 : _plainFont;
+    }
+    // The question is wider than the X: the button grows to the left, into its own slot, its
+    // right edge kept where the X stood.
+    if (rect && _plainWidth > 0.f) {
+        const float width = armed ? _plainWidth * 3.f : _plainWidth;
+        rect->anchoredPosition.x -= (width - rect->sizeDelta.x) * 0.5f;
+        rect->sizeDelta.x = width;
+    }
 }
 
 void BtCaptureCube::UpdateButtonUI() {

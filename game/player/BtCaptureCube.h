@@ -99,6 +99,7 @@ private:
     double _armedAt = 0.;  // unscaled time of the arming tap
     std::string _plainLabel;
     float _plainWidth = 0.f;
+    int _plainFont = 0;
 };
 
 }  // namespace game
