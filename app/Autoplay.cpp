@@ -16,16 +16,20 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Services.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "game/core/DataManager.h"
 #include "game/core/EggManager.h"
 #include "game/core/EvolutionManager.h"
 #include "game/core/Game.h"
 #include "game/core/Map.h"
 #include "game/core/ResourcesManager.h"
+#include "game/monsters/HpBar.h"
+#include "game/monsters/LegendaryMonster.h"
 #include "game/monsters/Monster.h"
 #include "game/player/BtCaptureCube.h"
 #include "game/player/CaptureCube.h"
 #include "game/player/Character.h"
+#include "game/player/Cross.h"
 #include "game/player/MonsterInventory.h"
 #include "game/player/Player.h"
 
@@ -36,11 +40,16 @@ constexpr float FRAME = 1.f / 60.f;
 constexpr int FINGER = 0;
 constexpr float CLOSE_ENOUGH = 0.5f;  // degrees: the aim is taken
 constexpr float MAX_DRAG = 40.f;      // pixels a frame, a quick drag
-constexpr int MAX_AIM_FRAMES = 90;    // a target that cannot be met is given up
-constexpr float CAPTURE_HOLD = 1.3f;  // the laser's second, and a little more
-constexpr float HURT = 0.35f;         // an ally below this share of its health comes back
+constexpr int MAX_AIM_FRAMES = 90;    // a throw whose aim cannot be met goes as it is
+constexpr float HURT = 0.35f;         // an ally whose bar shows less than this comes back
 // Seconds before a tap on a screen's button (play, next, retry): not a reaction to the game.
 constexpr float MENU_DELAY = 0.5f;
+// Seconds a look's picture is kept: the slowest reaction and a little more.
+constexpr double SIGHT_KEEP = 4.;
+// Units a second a monster that has not moved yet is reckoned to come at, once it wakes.
+constexpr float ASSUMED_SPEED = 3.f;
+// Team slots that fit the panel at once: beyond them the player releases rather than unlocks.
+constexpr int SLOTS_IN_SIGHT = 8;
 
 using game::MVBehaviour;
 
@@ -59,7 +68,51 @@ const char* KindOf(const game::Map* map) {
     return "regular";
 }
 
+uint64_t IdOf(const engine::GameObject* o) {
+    return reinterpret_cast<uintptr_t>(o);
+}
+
+// Forms before this one, as the look tells (an evolved form looks its own way).
+int FormOf(const game::Monster& m) {
+    int form = 0;
+    for (const game::Monster* p = m.evolutions.previousEvolution.Get(); p && form < 16;
+         p = p->evolutions.previousEvolution.Get())
+        ++form;
+    return form;
+}
+
+// The health a bar's markers count for a monster of that maximum health.
+int HealthShown(float maxHp) {
+    const auto [count, points] = game::HpBar::MarkersFor(maxHp);
+    return count * points;
+}
+
+// What the screen shows of a monster on the map.
+Seen SeeMonster(const game::Monster& m) {
+    Seen s;
+    s.point = AimPoint(*m.gameObject());
+    s.kind = m.monsterId;
+    s.form = FormOf(m);
+    s.size = m.transform()->localScale.y;
+    s.enemy = m.isEnemy();
+    s.healthShown = HealthShown(m.maxHp());
+    s.healthShare = m.isAlive() ? 1.f : 0.f;
+    if (const auto* bar = m.gameObject()->GetComponentInChildren<game::HpBar>(true)) {
+        s.healthShown = HealthShown(m.maxHp());
+        if (const engine::Image* fill = bar->fillBar()) s.healthShare = fill->fillAmount();
+    }
+    for (const game::Cross* c : m.gameObject()->GetComponentsInChildren<game::Cross>())
+        s.crossed = s.crossed || c->gameObject()->activeInHierarchy();
+    return s;
+}
+
 }  // namespace
+
+const AutoplayProfile* FindProfile(const std::string& name) {
+    for (const AutoplayProfile& p : AUTOPLAY_PROFILES)
+        if (name == p.name) return &p;
+    return nullptr;
+}
 
 bool ParseLevels(const std::string& text, int maxLevel, int& first, int& last) {
     int a = 0, b = 0;
@@ -79,11 +132,32 @@ bool ParseLevels(const std::string& text, int maxLevel, int& first, int& last) {
 
 Autoplay::Autoplay(engine::Scene& scene, AutoplayOptions options, std::ostream& progress,
                    std::function<bool()> stop)
-    : _scene(scene), _options(options), _progress(progress), _stop(std::move(stop)),
-      _random(options.seed) {}
+    : _scene(scene),
+      _options(std::move(options)),
+      _progress(progress),
+      _stop(std::move(stop)),
+      _random(_options.seed),
+      _sight(std::max(SIGHT_KEEP, 1.5 * _options.reaction)) {}
 
 void Autoplay::Frame() {
     _scene.Tick(FRAME);
+    Watch();
+}
+
+void Autoplay::Watch() {
+    // What the screen shows this frame, kept to be acted on a reaction later.
+    const game::Game* g = MVBehaviour::GAME.Get();
+    const game::Map* map = g ? g->map() : nullptr;
+    const double now = _scene.time().time;
+    if (map) {
+        for (game::AMonster* a : map->MonstersOnCurrentStep())
+            if (auto* m = dynamic_cast<game::Monster*>(a); m && m->isAlive())
+                _sight.Record(now, IdOf(m->gameObject()), SeeMonster(*m));
+        for (const auto& ref : map->myMonsters())
+            if (const game::Monster* m = ref.Get(); m && m->isAlive())
+                _sight.Record(now, IdOf(m->gameObject()), SeeMonster(*m));
+    }
+    _sight.Forget(now);
 }
 
 std::vector<LevelResult> Autoplay::Run() {
@@ -93,7 +167,8 @@ std::vector<LevelResult> Autoplay::Run() {
     game::Game* g = MVBehaviour::GAME.Get();
     if (data && g && data->GetLevel() != _options.firstLevel) {
         data->SetInt(game::DataManager::LEVEL, _options.firstLevel);
-        if (game::ResourcesManager* res = MVBehaviour::RESOURCESMANAGER.Get()) res->SetMapLast(nullptr);
+        if (game::ResourcesManager* res = MVBehaviour::RESOURCESMANAGER.Get())
+            res->SetMapLast(nullptr);
         g->Reset();
         Frame();
     }
@@ -137,7 +212,22 @@ int Autoplay::OccupiedSlots() const {
     return n;
 }
 
-game::Monster* Autoplay::NearestEnemy(bool capturable) const {
+float Autoplay::Strength(const game::Monster& m) {
+    return static_cast<float>(HealthShown(m.maxHp())) * static_cast<float>(1 + FormOf(m));
+}
+
+bool Autoplay::WorthTaming(const game::Monster& m) const {
+    const game::Game* g = MVBehaviour::GAME.Get();
+    const bool stadium = g && g->map() && g->map()->IsStadium();
+    if (_refused.count({m.monsterId, stadium})) return false;
+    // A collector wants kinds it has not got.
+    if (const game::MonsterInventory* team = Team())
+        for (int id : team->TeamIds())
+            if (id == m.monsterId) return false;
+    return true;
+}
+
+game::Monster* Autoplay::NearestEnemy(bool wild) const {
     const game::Game* g = MVBehaviour::GAME.Get();
     const game::Map* map = g ? g->map() : nullptr;
     const game::Player* p = ThePlayer();
@@ -149,7 +239,7 @@ game::Monster* Autoplay::NearestEnemy(bool capturable) const {
     for (game::AMonster* a : map->MonstersOnCurrentStep()) {
         auto* m = dynamic_cast<game::Monster*>(a);
         if (!m || !m->isEnemy() || !m->isAlive()) continue;
-        if (capturable && !m->CanBeCaptured()) continue;
+        if (wild && !WorthTaming(*m)) continue;
         const float d = glm::distance(from, m->transform()->position());
         if (!best || d < bestDistance) {
             best = m;
@@ -157,6 +247,28 @@ game::Monster* Autoplay::NearestEnemy(bool capturable) const {
         }
     }
     return best;
+}
+
+float Autoplay::LaserSeconds() const {
+    // The reaction before the finger goes down, the drag, the laser's second, and a look's
+    // correction for a first look that missed.
+    return 2.f * _options.reaction + 0.5f + game::CaptureCube::CAPTURE_TIME;
+}
+
+int Autoplay::WeakestSlot() const {
+    const game::MonsterInventory* team = Team();
+    if (!team) return -1;
+    int weakest = -1;
+    float score = 0.f;
+    for (int slot = 0; slot < team->slotCount(); ++slot) {
+        const game::Monster* m = team->SlotMonster(slot);
+        if (!m || dynamic_cast<const game::LegendaryMonster*>(m)) continue;
+        if (weakest < 0 || Strength(*m) < score) {
+            weakest = slot;
+            score = Strength(*m);
+        }
+    }
+    return weakest;
 }
 
 void Autoplay::BeginLevel() {
@@ -170,6 +282,7 @@ void Autoplay::BeginLevel() {
     _current.kind = KindOf(map);
     _slotsAtStart = OccupiedSlots();
     _inLevel = true;
+    if (_options.onLevelStart) _options.onLevelStart(_current.level);
 }
 
 void Autoplay::PlanTap(engine::Button* button, bool menu) {
@@ -180,26 +293,27 @@ void Autoplay::PlanTap(engine::Button* button, bool menu) {
     _next = Step::Tap;
 }
 
-void Autoplay::PlanAim(engine::GameObject* target, float hold) {
+void Autoplay::PlanAim(engine::GameObject* target, bool laser) {
     _aimTarget = engine::Ref<engine::GameObject>(target);
-    _hold = hold;
-    std::uniform_real_distribution<float> error(-_options.aimError, _options.aimError);
-    _aimError = {error(_random), error(_random)};
+    _laser = laser;
     _timer = _options.reaction;
     _step = Step::React;
     _next = Step::Aim;
 }
 
 void Autoplay::PlanPress(float seconds) {
-    _hold = seconds;
-    _timer = MENU_DELAY;
+    _tapTarget.Reset();
     _step = Step::React;
     _next = Step::Press;
+    _timer = MENU_DELAY;
+    _pressSeconds = seconds;
 }
 
 void Autoplay::TapNow() {
     engine::Button* b = _tapTarget.Get();
-    if (b) spdlog::debug("autoplay {:.2f}: tap {}", _scene.time().time, b->gameObject()->transform()->Path());
+    if (b)
+        spdlog::debug("autoplay {:.2f}: tap {}", _scene.time().time,
+                      b->gameObject()->transform()->Path());
     const std::optional<glm::vec2> at = b ? ButtonCentre(*b) : std::nullopt;
     _step = Step::Decide;
     if (!at) return;
@@ -208,43 +322,76 @@ void Autoplay::TapNow() {
     engine::Input::Up(FINGER, at->x, at->y);
 }
 
+void Autoplay::Look() {
+    engine::GameObject* target = _aimTarget.Get();
+    const double now = _scene.time().time;
+    const std::optional<Seen> seen =
+        target ? _sight.As(IdOf(target), now, _options.reaction) : std::nullopt;
+    _seenAt = seen ? seen->point : target ? AimPoint(*target) : _seenAt;
+    // Each look after the first is a correction: a shorter movement, so a smaller error.
+    const float bound = _options.aimError / static_cast<float>(1 << std::min(_looks, 16));
+    std::uniform_real_distribution<float> error(-bound, bound);
+    _aimError = {error(_random), error(_random)};
+    if (target)
+        spdlog::debug(
+            "autoplay {:.2f}: look {} at {}: seen at ({:.2f}, {:.2f}, {:.2f}), now at ({:.2f}, "
+            "{:.2f}, {:.2f}), speed {:.2f}, off by ({:.2f}, {:.2f}) degrees",
+            now, _looks, target->transform()->Path(), _seenAt.x, _seenAt.y, _seenAt.z,
+            AimPoint(*target).x, AimPoint(*target).y, AimPoint(*target).z,
+            _sight.GroundSpeed(IdOf(target)), _aimError.x, _aimError.y);
+    ++_looks;
+    _nextLook = now + _options.reaction;
+}
+
+void Autoplay::Lift() {
+    spdlog::debug("autoplay {:.2f}: lift", _scene.time().time);
+    engine::Input::Up(FINGER, _finger.x, _finger.y);
+    _fingerDown = false;
+    _step = Step::Decide;
+}
+
 void Autoplay::AimStep() {
     engine::GameObject* target = _aimTarget.Get();
     const game::Monster* m = target ? target->GetComponent<game::Monster>() : nullptr;
     const bool gone = !target || !target->activeInHierarchy() || (m && !m->isAlive());
-    std::optional<AimTurn> turn;
-    if (!gone) {
-        // The aim error is where the finger stops, off the true line by a few degrees.
-        turn = TurnToward(AimPoint(*target));
-    }
-    const auto lift = [this] {
-        spdlog::debug("autoplay {:.2f}: lift", _scene.time().time);
-        engine::Input::Up(FINGER, _finger.x, _finger.y);
-        _fingerDown = false;
-        _step = Step::Decide;
-    };
-    if (!turn) {
-        lift();
+    const game::Player* p = ThePlayer();
+    const game::Character* c = p ? p->character() : nullptr;
+    const auto* cube = c ? dynamic_cast<const game::CaptureCube*>(c->throwable()) : nullptr;
+    if (gone || !c) {
+        Lift();
         return;
     }
+    if (_step == Step::Hold) {
+        // The game ends a capture by itself (the monster taken, or the cross): the finger lifts.
+        if (!cube || !cube->captureLaser()) {
+            Lift();
+            return;
+        }
+        _timer -= FRAME;
+        if (_timer <= 0.f) {
+            Lift();
+            return;
+        }
+    }
+    if (_laser && _scene.time().time >= _nextLook - 1e-9) Look();
+    const std::optional<glm::vec2> toward = DragToward(_seenAt, _aimError);
+    if (!toward) {
+        Lift();
+        return;
+    }
+    glm::vec2 drag = *toward;
     const float perPixel = DegreesPerPixel();
-    glm::vec2 drag = turn->drag + glm::vec2(_aimError.x, -_aimError.y) / perPixel;
-    const bool onTarget = std::abs(drag.x * perPixel) < CLOSE_ENOUGH &&
-                          std::abs(drag.y * perPixel) < CLOSE_ENOUGH;
+    const bool onTarget =
+        std::abs(drag.x * perPixel) < CLOSE_ENOUGH && std::abs(drag.y * perPixel) < CLOSE_ENOUGH;
     if (_step == Step::Aim && (onTarget || ++_aimFrames > MAX_AIM_FRAMES)) {
-        if (_hold <= 0.f) {
-            lift();  // the throw leaves as the finger lifts
+        if (!_laser) {
+            Lift();  // the throw leaves as the finger lifts
             return;
         }
         _step = Step::Hold;
-        _timer = _hold;
-    }
-    if (_step == Step::Hold) {
-        _timer -= FRAME;
-        if (_timer <= 0.f) {
-            lift();
-            return;
-        }
+        // Held until the game judges the capture, or long enough for a few corrections.
+        _timer = game::CaptureCube::CAPTURE_TIME + 4.f * _options.reaction + 1.f;
+        ++_current.lasers;
     }
     const float length = glm::length(drag);
     if (length > MAX_DRAG) drag *= MAX_DRAG / length;
@@ -264,7 +411,8 @@ void Autoplay::Act() {
     const bool entered = state != _lastState;
     _lastState = state;
     if (entered && g->state() == game::Game::States::Playing) _playStart = _scene.time().time;
-    if (entered && (g->state() == game::Game::States::Win || g->state() == game::Game::States::Lose)) {
+    if (entered &&
+        (g->state() == game::Game::States::Win || g->state() == game::Game::States::Lose)) {
         // The finger is lifted and any plan dropped: the level is over.
         if (_fingerDown) {
             engine::Input::Up(FINGER, _finger.x, _finger.y);
@@ -282,24 +430,24 @@ void Autoplay::Act() {
             if (_timer > 0.f) return;
             if (_next == Step::Tap) {
                 TapNow();
-            } else if (_next == Step::Press) {
-                _finger = {engine::Services::ScreenWidth() * 0.5f,
-                           engine::Services::ScreenHeight() * 0.5f};
-                engine::Input::Down(FINGER, _finger.x, _finger.y);
-                _fingerDown = true;
-                _timer = _hold;
-                _step = Step::Press;
-            } else {
-                _finger = {engine::Services::ScreenWidth() * 0.5f,
-                           engine::Services::ScreenHeight() * 0.5f};
-                engine::Input::Down(FINGER, _finger.x, _finger.y);
-                _fingerDown = true;
-                _aimFrames = 0;
-                if (engine::GameObject* t = _aimTarget.Get())
-                    spdlog::debug("autoplay {:.2f}: aim at {}{}", _scene.time().time, t->transform()->Path(),
-                                  _hold > 0.f ? " with the laser" : "");
-                _step = Step::Aim;
+                return;
             }
+            _finger = {engine::Services::ScreenWidth() * 0.5f,
+                       engine::Services::ScreenHeight() * 0.5f};
+            engine::Input::Down(FINGER, _finger.x, _finger.y);
+            _fingerDown = true;
+            if (_next == Step::Press) {
+                _timer = _pressSeconds;
+                _step = Step::Press;
+                return;
+            }
+            _aimFrames = 0;
+            _looks = 0;
+            if (engine::GameObject* t = _aimTarget.Get())
+                spdlog::debug("autoplay {:.2f}: aim at {}{}", _scene.time().time,
+                              t->transform()->Path(), _laser ? " with the laser" : "");
+            Look();
+            _step = Step::Aim;
             return;
         case Step::Aim:
         case Step::Hold:
@@ -345,9 +493,14 @@ void Autoplay::OnHome() {
     }
     if (const game::EggManager* eggs = g ? g->eggManager.Get() : nullptr; eggs && eggs->shown())
         return;
+    if (_passOver) {
+        PassOver();
+        return;
+    }
     if (!_inLevel) BeginLevel();
+    game::MonsterInventory* team = Team();
     // Every team monster with a next form evolves first: a free step up for the team.
-    if (game::MonsterInventory* team = Team())
+    if (team)
         for (game::BtCaptureCube* bt : team->SlotButtons()) {
             const game::Monster* m = team->SlotMonster(bt->BtID);
             if (m && m->evolutions.nextEvolution.Get())
@@ -356,11 +509,44 @@ void Autoplay::OnHome() {
                     return;
                 }
         }
+    // A stronger kind went by for want of room, and the panel is full: the weakest goes (its red
+    // X asks again; the second tap lets it go).
+    if (team && !team->IsAnySlotEmpty() && team->slotCount() >= SLOTS_IN_SIGHT && _wanted > 0.f) {
+        const int weakest = _releasing >= 0 ? _releasing : WeakestSlot();
+        const game::Monster* m = weakest >= 0 ? team->SlotMonster(weakest) : nullptr;
+        if (m && Strength(*m) < _wanted)
+            for (game::BtCaptureCube* bt : team->SlotButtons())
+                if (bt->BtID == weakest)
+                    if (engine::Button* del = bt->bDel.Get(); del && del->isActiveAndEnabled()) {
+                        spdlog::debug("autoplay: release slot {} ({})", weakest,
+                                      _releasing >= 0 ? "confirm" : "arm");
+                        _releasing = _releasing >= 0 ? -1 : weakest;
+                        if (_releasing < 0) _wanted = 0.f;
+                        PlanTap(del, true);
+                        return;
+                    }
+        _wanted = 0.f;
+        _releasing = -1;
+    }
     if (engine::Button* accept = FindButton("bExchange")) {
         PlanTap(accept, true);
         return;
     }
     if (engine::Button* play = FindButton("bPlay")) PlanTap(play, true);
+}
+
+void Autoplay::PassOver() {
+    _passOver = false;
+    // Passed over: the next level is played from the team this one left.
+    game::DataManager* data = MVBehaviour::DATAMANAGER.Get();
+    game::Game* g = MVBehaviour::GAME.Get();
+    if (!data || !g) {
+        _done = true;
+        return;
+    }
+    data->SetInt(game::DataManager::LEVEL, _current.level + 1);
+    if (game::ResourcesManager* res = MVBehaviour::RESOURCESMANAGER.Get()) res->SetMapLast(nullptr);
+    g->Reset();
 }
 
 void Autoplay::OnPlaying() {
@@ -374,7 +560,8 @@ void Autoplay::OnPlaying() {
         ++_current.tries;
         if (_current.tries >= _options.tries) {
             _results.push_back(_current);
-            _done = true;
+            _inLevel = false;
+            GiveUp();
         }
         return;
     }
@@ -391,11 +578,25 @@ void Autoplay::Plan() {
     if (ps != game::Player::States::Throw && ps != game::Player::States::Capture &&
         ps != game::Player::States::None)
         return;
+    const double now = _scene.time().time;
+    const bool stadium = map->IsStadium();
 
-    // 1. An ally low on health comes back into its cube.
+    // What the last laser showed: a cross over a kind means that kind is not tamed here.
+    for (game::AMonster* a : map->MonstersOnCurrentStep())
+        if (const auto* m = dynamic_cast<const game::Monster*>(a))
+            if (const std::optional<Seen> s = _sight.As(IdOf(m->gameObject()), now, 0.);
+                s && s->crossed && _refused.insert({s->kind, stadium}).second) {
+                ++_current.refusals;
+                spdlog::debug("autoplay {:.2f}: {} showed the cross: not tried again{}", now,
+                              m->gameObject()->transform()->Path(), stadium ? " on a stadium" : "");
+            }
+
+    // 1. An ally whose bar runs low comes back into its cube.
     for (const auto& ref : map->myMonsters()) {
         const game::Monster* ally = ref.Get();
-        if (!ally || !ally->isAlive() || ally->hp >= HURT * ally->maxHp()) continue;
+        if (!ally || !ally->isAlive()) continue;
+        const std::optional<Seen> s = _sight.As(IdOf(ally->gameObject()), now, 0.);
+        if (!s || s->healthShare >= HURT) continue;
         if (engine::Button* b = SlotButton(team->SlotOfAlly(ally))) {
             PlanTap(b);
             return;
@@ -404,46 +605,69 @@ void Autoplay::Plan() {
 
     game::Monster* enemy = NearestEnemy(false);
     if (!enemy) return;  // the step is clear: the jump to the next comes by itself
-    auto* cube = p->character() ? dynamic_cast<game::CaptureCube*>(p->character()->throwable())
-                                : nullptr;
+    auto* cube =
+        p->character() ? dynamic_cast<game::CaptureCube*>(p->character()->throwable()) : nullptr;
 
-    // 2. A monster that can be tamed, while a slot is free, and while an ally holds the others
-    // off (or it is the last one of the step): the laser takes a second of standing still.
-    int enemies = 0;
-    for (game::AMonster* a : map->MonstersOnCurrentStep())
-        if (const auto* m = dynamic_cast<const game::Monster*>(a); m && m->isEnemy() && m->isAlive())
-            ++enemies;
-    const bool covered = map->NbAlliesRemaining() > 0 || enemies == 1;
-    if (game::Monster* wild = NearestEnemy(true); wild && covered && team->IsAnySlotEmpty()) {
-        if (ps == game::Player::States::Capture) {
-            PlanAim(wild->gameObject(), CAPTURE_HOLD);
-            return;
-        }
-        const std::vector<int> ids = team->TeamIds();
-        for (int slot = 0; slot < static_cast<int>(ids.size()); ++slot)
-            if (ids[slot] < 0)
-                if (engine::Button* b = SlotButton(slot)) {
-                    PlanTap(b);
-                    return;
-                }
-    }
-
-    // 3. The strongest healthy team monster that is not out, thrown at the nearest enemy.
-    if (ps == game::Player::States::Throw && cube && cube->pfMonsterToSpawn()) {
-        PlanAim(enemy->gameObject(), 0.f);
-        return;
-    }
+    // The strongest-looking healthy team monster that is not out.
     int best = -1;
     float bestScore = 0.f;
     for (game::BtCaptureCube* bt : team->SlotButtons()) {
         const game::Monster* m = team->SlotMonster(bt->BtID);
         if (!m || bt->isMonsterKo() || map->IsMonsterOnMap(bt->BtID) || !SlotButton(bt->BtID))
             continue;
-        const float score = m->maxHp() * static_cast<float>(m->damages);
-        if (best < 0 || score > bestScore) {
+        if (best < 0 || Strength(*m) > bestScore) {
             best = bt->BtID;
-            bestScore = score;
+            bestScore = Strength(*m);
         }
+    }
+    const bool loaded = ps == game::Player::States::Throw && cube && cube->pfMonsterToSpawn();
+
+    // 2. A kind worth taming, when an ally holds the others off, or when it stands alone far
+    // enough for the laser's time (a monster that has not moved yet may wake and come).
+    int enemies = 0;
+    for (game::AMonster* a : map->MonstersOnCurrentStep())
+        if (const auto* m = dynamic_cast<const game::Monster*>(a);
+            m && m->isEnemy() && m->isAlive())
+            ++enemies;
+    if (game::Monster* wild = NearestEnemy(true)) {
+        const glm::vec3 from = p->character()->transform()->position();
+        const float distance = glm::distance(from, wild->transform()->position());
+        const float speed = std::max(_sight.GroundSpeed(IdOf(wild->gameObject())), ASSUMED_SPEED);
+        const bool roomFar = distance - p->rangeLose() > speed * LaserSeconds();
+        const bool armed = best >= 0 || loaded;
+        const bool safe = map->NbAlliesRemaining() > 0 ? true : enemies == 1 && (roomFar || !armed);
+        if (safe) {
+            if (ps == game::Player::States::Capture) {
+                PlanAim(wild->gameObject(), true);
+                return;
+            }
+            // A free slot that is greyed for the moment (an item on its way) is waited for.
+            bool freeSlot = false;
+            for (game::BtCaptureCube* bt : team->SlotButtons())
+                if (bt->isUnlock() && !team->SlotMonster(bt->BtID)) {
+                    freeSlot = true;
+                    if (engine::Button* b = SlotButton(bt->BtID)) {
+                        PlanTap(b);
+                        return;
+                    }
+                }
+            if (freeSlot) return;
+            // No free slot: a new one while the team fits the panel, else remembered for home.
+            if (team->slotCount() < SLOTS_IN_SIGHT)
+                if (engine::Button* unlock =
+                        FindButton(game::MonsterInventory::UNLOCK_BUTTON_NAME)) {
+                    PlanTap(unlock);
+                    return;
+                }
+            if (const std::optional<Seen> s = _sight.As(IdOf(wild->gameObject()), now, 0.))
+                _wanted = std::max(_wanted, static_cast<float>(s->healthShown) * (1 + s->form));
+        }
+    }
+
+    // 3. The held monster, or the strongest one, thrown at the nearest enemy.
+    if (loaded) {
+        PlanAim(enemy->gameObject(), false);
+        return;
     }
     if (best >= 0) PlanTap(SlotButton(best));
 }
@@ -452,6 +676,7 @@ void Autoplay::RecordEnd(bool won) {
     if (!_inLevel) return;
     ++_current.tries;
     _current.won = won;
+    if (won && !_current.firstWonAt) _current.firstWonAt = _current.tries;
     const bool giveUp = !won && _current.tries >= _options.tries;
     if (!won && !giveUp) return;  // played again
     _current.captures = std::max(0, OccupiedSlots() - _slotsAtStart);
@@ -463,7 +688,17 @@ void Autoplay::RecordEnd(bool won) {
               << (r.won ? "won" : "lost") << " in " << r.tries << (r.tries == 1 ? " try" : " tries")
               << ", " << std::lround(r.seconds) << " s of play, " << r.captures
               << (r.captures == 1 ? " capture" : " captures") << std::endl;
-    if (giveUp || r.level >= _options.lastLevel) _done = true;
+    if (r.level >= _options.lastLevel)
+        _done = true;
+    else if (giveUp)
+        GiveUp();
+}
+
+void Autoplay::GiveUp() {
+    if (_options.goOn && _current.level < _options.lastLevel)
+        _passOver = true;  // done once home is reached again
+    else
+        _done = true;
 }
 
 void Autoplay::OnEnd(bool won) {
@@ -484,8 +719,10 @@ std::string ReportTable(const std::vector<LevelResult>& results) {
     out << line;
     for (const LevelResult& r : results) {
         std::string team = "[";
-        for (size_t i = 0; i < r.teamAfter.size(); ++i)
-            team += (i ? "," : "") + std::to_string(r.teamAfter[i]);
+        for (size_t i = 0; i < r.teamAfter.size(); ++i) {
+            if (i) team += ',';
+            team += std::to_string(r.teamAfter[i]);
+        }
         team += "]";
         std::snprintf(line, sizeof line, "%-5d %-10s %-8s %-6s %5d %8.1f %8d  %s\n", r.level,
                       r.map.c_str(), r.kind.c_str(), r.won ? "won" : "lost", r.tries, r.seconds,
@@ -505,8 +742,12 @@ nlohmann::json ReportJson(const std::vector<LevelResult>& results, const Autopla
                           {"tries", r.tries},
                           {"seconds", std::round(r.seconds * 10.) / 10.},
                           {"captures", r.captures},
-                          {"teamAfter", r.teamAfter}});
+                          {"teamAfter", r.teamAfter},
+                          {"firstWonAt", r.firstWonAt},
+                          {"lasers", r.lasers},
+                          {"refusals", r.refusals}});
     return {{"levels", nlohmann::json::array({options.firstLevel, options.lastLevel})},
+            {"profile", options.profile},
             {"reaction", std::round(options.reaction * 1000.) / 1000.},
             {"aimError", std::round(options.aimError * 1000.) / 1000.},
             {"tries", options.tries},

@@ -1,30 +1,44 @@
-// Autoplay: a computer player that plays levels as a person would, to measure the game. It
-// looks at the game's state as a player looks at the screen, but acts only through the touch
-// input a finger uses: it taps buttons, puts the finger down, drags it to aim and lifts it.
-// It has a person's limits: a reaction time before every move in play (the screens' buttons,
-// play, next and retry, take a short fixed pause) and an aiming error on every
-// aim, drawn from its own seeded random source, so the same seed plays the same game.
+// Autoplay: a computer player that plays levels as a person would, to measure the game. It acts
+// only through the touch input a finger uses (it taps buttons, puts the finger down, drags it to
+// aim and lifts it) and judges only by what the screen shows (app/Sight.h): where monsters stand,
+// their health bars, their look (kind, form, size), the cross of a refused capture, the team
+// panel. It never reads a monster's unshown stats nor the capture rule.
 //
-// At home it first evolves every team monster that has a next form (the slot opens the evolution
-// stage, where the finger is held down until the new form appears). In play its plan, in order:
-// recall an ally whose health is low; capture an enemy that can be tamed
-// while a team slot is free (the laser held on it) and an ally is out to hold the others off,
-// or it is the step's last; throw the strongest healthy team monster
-// that is not out at the nearest enemy of the step. A lost level is played again up to `tries`
-// times in all; a level still lost after that ends the run. Trade offers are accepted.
+// Its limits are a person's, drawn from its own seeded random source (the same seed plays the
+// same game): a reaction time before every move in play (the screens' buttons take a short fixed
+// pause); it aims at where the target was one reaction ago (it acts on what reached it then), so
+// a moving target is aimed behind; each look at the target is off by up to the aiming error on
+// both axes. While the laser is on it looks again after every reaction time and drags to what it
+// sees, each look's error half the one before (a correction is a shorter movement), so a held
+// laser settles on the target. Where the aim goes is read from the game (app/Finger.h).
+//
+// At home it evolves every team monster that has a next form (the slot opens the evolution
+// stage, where the finger is held down until the new form appears), and releases its weakest
+// monster (the slot's red X, tapped twice) when it saw a stronger kind it had no room for while
+// its team already fills the panel. In play its plan, in order: recall an ally whose health bar
+// is low; capture a kind it has not got and has not seen refused (in that situation: a stadium
+// or not), when an ally is out to hold the others off or when the lone monster is far enough for
+// the laser's second (else a team monster is thrown at it), tapping the unlock button for a new
+// slot when none is free and the team still fits the panel; throw the strongest-looking healthy
+// team monster that is not out at the nearest enemy. A lost level is played again up to `tries`
+// times in all; a level still lost after that ends the run (or, with `goOn`, the next level is
+// played). Trade offers are accepted.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <ostream>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/Sight.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -38,14 +52,29 @@ class Monster;
 
 namespace app {
 
+// A kind of player: its reaction time and aiming error.
+struct AutoplayProfile {
+    const char* name;
+    float reaction;  // seconds
+    float aimError;  // degrees
+};
+inline constexpr AutoplayProfile AUTOPLAY_PROFILES[] = {
+    {"typical", 1.0f, 5.f}, {"slow", 2.0f, 10.f}, {"very-slow", 3.0f, 20.f}};
+// The profile of that name; none for another name.
+const AutoplayProfile* FindProfile(const std::string& name);
+
 struct AutoplayOptions {
     int firstLevel = 1;
     int lastLevel = 1;
-    float reaction = 0.6f;  // seconds before every move
-    float aimError = 2.f;   // degrees, the largest error of an aim on each axis
+    std::string profile = "typical";
+    float reaction = 1.0f;  // seconds before every move
+    float aimError = 5.f;   // degrees, the largest error of a look on each axis
     int tries = 3;          // plays of a level before giving up
     uint64_t seed = 0;
     double levelTimeout = 300.;  // seconds of play after which a level counts as lost
+    bool goOn = false;           // a level given up is passed over: the next one is played
+    // Called once a level's home screen is first reached, before anything is done there.
+    std::function<void(int level)> onLevelStart;
 };
 
 struct LevelResult {
@@ -57,6 +86,9 @@ struct LevelResult {
     double seconds = 0.;  // game time played, every try
     int captures = 0;
     std::vector<int> teamAfter;
+    int firstWonAt = 0;  // the try that won, 0 if none
+    int lasers = 0;      // laser holds on wild monsters
+    int refusals = 0;    // of them, ended by the cross
 };
 
 // "1-30" or "7": the first and last level; false for anything else (a range that goes down,
@@ -74,6 +106,7 @@ private:
     enum class Step { Decide, React, Tap, Aim, Hold, Press };
 
     void Frame();
+    void Watch();
     void Act();
     void OnHome();
     void OnPlaying();
@@ -83,41 +116,66 @@ private:
     void Plan();
     // Schedules a tap on `button` after the reaction time (a screen's button: a short pause).
     void PlanTap(engine::Button* button, bool menu = false);
-    // Schedules an aim at `target` (a throw on release, or the laser held for `hold` seconds).
-    void PlanAim(engine::GameObject* target, float hold);
+    // Schedules an aim at `target` (a throw on release, or the laser held).
+    void PlanAim(engine::GameObject* target, bool laser);
     // Schedules a long press at the screen's centre, held for `seconds`.
     void PlanPress(float seconds);
     void TapNow();
     void AimStep();
+    // A look at the aim's target: where it was a reaction ago, and this look's error.
+    void Look();
+    void Lift();
     bool Shown(const std::string& name) const;
     // The button of team slot `slot`, when it can be pressed now.
     engine::Button* SlotButton(int slot) const;
-    game::Monster* NearestEnemy(bool capturable) const;
+    // The nearest enemy of the step as seen; with `wild`, only one worth the laser.
+    game::Monster* NearestEnemy(bool wild) const;
+    bool WorthTaming(const game::Monster& m) const;
+    // Time the laser would take on a wild monster, from the decision to the capture.
+    float LaserSeconds() const;
     engine::Button* FindButton(const std::string& name) const;
     void BeginLevel();
     int OccupiedSlots() const;
+    // A team slot's strength as it shows: the health its bar counts times its form.
+    static float Strength(const game::Monster& m);
+    // The weakest team monster that may be released, -1 for none.
+    int WeakestSlot() const;
+    // A level given up ends the run, or with `goOn` is passed over once home is reached.
+    void GiveUp();
+    void PassOver();
 
     engine::Scene& _scene;
     AutoplayOptions _options;
     std::ostream& _progress;
     std::function<bool()> _stop;
     std::mt19937_64 _random;
+    Sight _sight;
 
     Step _step = Step::Decide;
-    float _timer = 0.f;  // seconds left of the reaction, or of the hold
+    float _timer = 0.f;         // seconds left of the reaction, or of the hold
     Step _next = Step::Decide;  // what the reaction leads to
     engine::Ref<engine::Button> _tapTarget;
     engine::Ref<engine::GameObject> _aimTarget;
-    float _hold = 0.f;  // 0: a throw
+    bool _laser = false;
+    glm::vec3 _seenAt{0.f};  // where the target was at the last look
     glm::vec2 _aimError{0.f};
+    int _looks = 0;
+    double _nextLook = 0.;
     glm::vec2 _finger{0.f};
     bool _fingerDown = false;
     int _aimFrames = 0;
+
+    // What it has learned: kinds that showed the cross, with whether it was on a stadium.
+    std::set<std::pair<int, bool>> _refused;
+    float _wanted = 0.f;  // the strongest kind it had no room for since it was last at home
+    int _releasing = -1;  // the slot whose red X it has tapped once
 
     std::vector<LevelResult> _results;
     LevelResult _current;
     bool _inLevel = false;
     bool _done = false;
+    bool _passOver = false;
+    float _pressSeconds = 0.f;
     double _playStart = 0.;
     int _slotsAtStart = 0;
     int _lastState = 0;

@@ -2,12 +2,16 @@
 
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/player/CaptureCube.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
 
@@ -37,28 +41,48 @@ std::optional<glm::vec2> ButtonCentre(const engine::Button& button) {
     return rect->screenRect().center();
 }
 
-std::optional<AimTurn> TurnToward(const glm::vec3& point) {
+glm::vec2 Bearing(const glm::vec3& d) {
+    return {glm::degrees(std::atan2(d.x, d.z)),
+            glm::degrees(std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)))};
+}
+
+glm::vec2 DragOnto(const AimLine& aim, const glm::vec3& point, glm::vec2 error, float perPixel) {
+    const glm::vec2 now = Bearing(aim.direction);
+    const glm::vec2 wanted = Bearing(point - aim.origin) + error;
+    return glm::vec2(Turn(now.x, wanted.x), wanted.y - now.y) / perPixel;
+}
+
+std::optional<AimLine> HeldAim(const glm::vec3& point) {
     const game::Player* player = game::MVBehaviour::PLAYER.Get();
     const game::Character* c = player ? player->character() : nullptr;
     if (!c) return std::nullopt;
-    AimTurn turn;
-    if (player->state() == game::Player::States::Capture) {
-        // The laser's line through the point: it leaves the hand along the held cube's axis.
-        const glm::vec3 aim = c->AnglesToAim(point);
-        turn.yaw = aim.y;
-        turn.pitch = aim.x;
-    } else {
-        // A throw leaves the hand along the character's own axes.
-        const engine::Transform* hand = c->captureCubePos.Get();
-        const glm::vec3 from = hand ? hand->position() : c->transform()->position();
-        const glm::vec3 d = point - from;
-        turn.yaw = glm::degrees(std::atan2(d.x, d.z));
-        turn.pitch = glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+    const engine::Transform* hand = c->captureCubePos.Get();
+    const auto* cube = dynamic_cast<const game::CaptureCube*>(c->throwable());
+    const engine::Transform* item = cube ? cube->transform() : hand;
+    AimLine aim;
+    aim.origin = item ? item->position() : c->transform()->position();
+    if (cube && !cube->pfMonsterToSpawn() && player->state() == game::Player::States::Capture) {
+        // The laser's ray: along the cube's up axis, from just in front of the cube.
+        if (const engine::GameObject* laser = cube->captureLaser())
+            aim.origin = laser->transform()->position() + laser->transform()->forward();
+        aim.direction = glm::normalize(cube->transform()->up());
+        return aim;
     }
-    const glm::vec3 e = c->transform()->localEulerAngles();
-    const float perPixel = DegreesPerPixel();
-    turn.drag = {Turn(e.y, turn.yaw) / perPixel, -Turn(e.x, turn.pitch) / perPixel};
-    return turn;
+    // The throw, or an item still on its way to the hand: the character's forward line from
+    // the hand. The throw's push up holds its arc near that line over the monsters' distance,
+    // and the throw animation lifts the hand before the release, which a pure fall from the
+    // hand would not know.
+    const engine::Transform* body = c->transform();
+    if (hand) aim.origin = hand->position();
+    aim.direction = glm::normalize(body->forward());
+    (void)point;
+    return aim;
+}
+
+std::optional<glm::vec2> DragToward(const glm::vec3& point, glm::vec2 error) {
+    const std::optional<AimLine> aim = HeldAim(point);
+    if (!aim) return std::nullopt;
+    return DragOnto(*aim, point, error, DegreesPerPixel());
 }
 
 }  // namespace app

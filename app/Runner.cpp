@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Autoplay.h"
+#include "app/AutoplayGrid.h"
 #include "app/BenchLevel.h"
 #include "app/ContentLocation.h"
 #include "app/FlagChecks.h"
@@ -138,10 +139,20 @@ void PlayWindowed(const Options& options, engine::Window& window, engine::FrameR
 int PlayAutomatically(const Options& options, engine::Scene& scene) {
     AutoplayOptions play;
     ParseLevels(*options.autoplay, MAX_AUTOPLAY_LEVEL, play.firstLevel, play.lastLevel);
-    play.reaction = options.autoplayReaction;
-    play.aimError = options.autoplayAimError;
+    const AutoplayProfile* profile = FindProfile(options.autoplayProfile);
+    play.profile = profile->name;
+    play.reaction = options.autoplayReaction.value_or(profile->reaction);
+    play.aimError = options.autoplayAimError.value_or(profile->aimError);
     play.tries = options.autoplayTries;
     play.seed = options.seed.value_or(0);
+    if (options.autoplaySnapshots) {
+        play.goOn = true;
+        const std::filesystem::path dir = *options.autoplaySnapshots;
+        play.onLevelStart = [dir](int level) {
+            WriteSnapshot(dir / ("level-" + std::to_string(level) + ".json"),
+                          StoredValues(engine::Services::Prefs()));
+        };
+    }
     const std::vector<LevelResult> results =
         Autoplay(scene, play, std::cout, [] { return StopRequested(); }).Run();
     std::cout << ReportTable(results);
@@ -152,6 +163,36 @@ int PlayAutomatically(const Options& options, engine::Scene& scene) {
             std::cerr << "error: --report: cannot write '" << options.report->string() << "'\n";
             return EXIT_SCRIPT;
         }
+    }
+    return EXIT_OK;
+}
+
+// The grid: every level from the reference run's snapshots, by every profile, in child
+// processes of this binary.
+int PlayGridOfLevels(const Options& options) {
+    GridOptions grid;
+    ParseLevels(*options.autoplay, MAX_AUTOPLAY_LEVEL, grid.firstLevel, grid.lastLevel);
+    grid.seeds = *options.autoplayGrid;
+    grid.tries = options.autoplayTries;
+    grid.referenceSeed = options.seed.value_or(1);
+    grid.binary = RunningExecutable();
+    grid.assets = options.assets;
+    grid.workers = std::max(1, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
+    InstallStopHandlers();
+    try {
+        const GridResult result = PlayGrid(grid, std::cerr);
+        std::cout << GridTable(result);
+        if (options.report) {
+            std::ofstream out(*options.report);
+            out << GridJson(result, grid).dump(1) << "\n";
+            if (!out) {
+                std::cerr << "error: --report: cannot write '" << options.report->string() << "'\n";
+                return EXIT_SCRIPT;
+            }
+        }
+    } catch (const std::runtime_error& e) {
+        std::cerr << "error: " << e.what() << "\n";
+        return EXIT_CONTENT;
     }
     return EXIT_OK;
 }
@@ -220,12 +261,23 @@ int Main(int argc, char** argv) {
     cli.add_option("--autoplay", options.autoplay,
                    "Headless: a computer player plays LEVELS (\"1-30\" or \"4\") through the "
                    "touch input, and prints a report");
+    cli.add_option("--autoplay-profile", options.autoplayProfile,
+                   "The computer player's kind: typical (1 s, 5 degrees, the default), slow "
+                   "(2 s, 10 degrees) or very-slow (3 s, 20 degrees)")
+        ->check(CLI::IsMember({"typical", "slow", "very-slow"}));
     cli.add_option("--autoplay-reaction", options.autoplayReaction,
-                   "Seconds the computer player waits before each move (default 0.6)")
+                   "Seconds the computer player waits before each move (default: its profile's)")
         ->check(NumberIn(0, MAX_RUN_SECONDS));
     cli.add_option("--autoplay-aim-error", options.autoplayAimError,
-                   "Largest aiming error of the computer player, degrees (default 2)")
+                   "Largest aiming error of the computer player, degrees (default: its "
+                   "profile's)")
         ->check(NumberIn(0, 90));
+    cli.add_option("--autoplay-grid", options.autoplayGrid,
+                   "With --autoplay: play every level from a reference run's start of it, by "
+                   "every profile, with SEEDS seeds each, and print how often each one wins")
+        ->check(WholeIn(1, 64));
+    cli.add_option("--autoplay-snapshots", options.autoplaySnapshots)->group("");
+    cli.add_option("--autoplay-start", options.autoplayStart)->group("")->check(CLI::ExistingFile);
     cli.add_option("--autoplay-tries", options.autoplayTries,
                    "Plays of a level before the computer player gives up (default 3)")
         ->check(WholeIn(1, 100));
@@ -281,9 +333,16 @@ int Main(int argc, char** argv) {
             std::cerr << "--autoplay and --script both play the game: choose one\n";
             return EXIT_SCRIPT;
         }
+        if (options.autoplayGrid && (options.autoplaySnapshots || options.autoplayStart)) {
+            std::cerr << "--autoplay-grid makes its own snapshots and starts\n";
+            return EXIT_SCRIPT;
+        }
         options.headless = true;
     } else if (options.report) {
         std::cerr << "--report is the autoplay's report: it needs --autoplay\n";
+        return EXIT_SCRIPT;
+    } else if (options.autoplayGrid) {
+        std::cerr << "--autoplay-grid plays the levels of --autoplay: it needs --autoplay\n";
         return EXIT_SCRIPT;
     }
     if (options.replay) {
@@ -323,6 +382,10 @@ int Main(int argc, char** argv) {
 }
 
 int Run(const Options& options) {
+    if (options.autoplayGrid) {
+        SetUpLogging(options.logLevel);
+        return PlayGridOfLevels(options);
+    }
     // Headless runs are silent and repeatable: OpenAL's null output, whatever the machine has.
     // Set before anything can open the audio device.
     if (options.headless) setenv("ALSOFT_DRIVERS", "null", 0);
@@ -407,6 +470,14 @@ int Run(const Options& options) {
     engine::PrefsStore& prefs = *prefsStore;
     if (recording)
         for (const PrefWrite& w : recording->header.prefs) ApplyPref(prefs, w);
+    if (options.autoplayStart) {
+        try {
+            for (const PrefWrite& w : ReadSnapshot(*options.autoplayStart)) ApplyPref(prefs, w);
+        } catch (const std::runtime_error& e) {
+            std::cerr << "error: --autoplay-start: " << e.what() << "\n";
+            return EXIT_SCRIPT;
+        }
+    }
     engine::AnalyticsLog analytics(dataDir / "analytics.jsonl");
     engine::Services::SetPrefs(&prefs);
     engine::Services::SetAnalytics(&analytics);

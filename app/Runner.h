@@ -27,21 +27,28 @@ struct Options {
     // The share of the picture's pixels the 3D world is drawn at; none: chosen from the frame
     // times while playing in the window, 1 in scripted runs and replays.
     std::optional<float> renderScale;
-    std::optional<std::string> autoplay;              // levels for the computer player ("1-30")
-    float autoplayReaction = 0.6f;
-    float autoplayAimError = 2.f;
+    std::optional<std::string> autoplay;      // levels for the computer player ("1-30")
+    std::string autoplayProfile = "typical";  // its reaction and aiming error
+    std::optional<float> autoplayReaction;    // overrides the profile's
+    std::optional<float> autoplayAimError;    // overrides the profile's
     int autoplayTries = 3;
-    std::optional<std::filesystem::path> report;   // the autoplay's report as JSON
-    std::optional<std::filesystem::path> record;   // write a recording of the run
-    std::optional<std::filesystem::path> replay;   // play a recording back
+    std::optional<int> autoplayGrid;  // seeds per level and profile
+    // Where the run keeps the stored game at the start of each level (for the grid; such a run
+    // passes over a level it gives up).
+    std::optional<std::filesystem::path> autoplaySnapshots;
+    // Stored values applied to the store before the game starts (a grid's play).
+    std::optional<std::filesystem::path> autoplayStart;
+    std::optional<std::filesystem::path> report;  // the autoplay's report as JSON
+    std::optional<std::filesystem::path> record;  // write a recording of the run
+    std::optional<std::filesystem::path> replay;  // play a recording back
 };
 
 // Exit codes. A run stopped by SIGINT or SIGTERM exits 128 + the signal (app/StopRequest.h).
 constexpr int EXIT_OK = 0;
-constexpr int EXIT_CONTENT = 1;  // broken content or a failure while running
-constexpr int EXIT_SCRIPT = 2;   // a wrong command line or script line, an unwritable file
-constexpr int EXIT_WINDOW = 3;   // no window could be opened
-constexpr int EXIT_LOCKED = 4;   // another game is using the data folder
+constexpr int EXIT_CONTENT = 1;         // broken content or a failure while running
+constexpr int EXIT_SCRIPT = 2;          // a wrong command line or script line, an unwritable file
+constexpr int EXIT_WINDOW = 3;          // no window could be opened
+constexpr int EXIT_LOCKED = 4;          // another game is using the data folder
 constexpr int EXIT_REPLAY_DIFFERS = 5;  // a replay ended elsewhere than its recording did
 
 int Main(int argc, char** argv);

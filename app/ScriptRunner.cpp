@@ -127,11 +127,11 @@ void ScriptRunner::PointAt(const ScriptCommand& cmd) {
     constexpr float MAX_STEP = 40.f;  // pixels per frame, as a quick drag
     for (int frame = 0; frame < 600; ++frame) {
         engine::GameObject* t = targetRef.Get();
-        const std::optional<AimTurn> turn = t ? TurnToward(AimPoint(*t)) : std::nullopt;
-        if (!turn)
+        const std::optional<glm::vec2> drag = t ? DragToward(AimPoint(*t)) : std::nullopt;
+        if (!drag)
             throw ScriptError(Where(cmd) + ": '" + name +
                               "' or the character went away while aiming");
-        glm::vec2 step = turn->drag;
+        glm::vec2 step = *drag;
         if (std::abs(step.x * degreesPerPixel) < CLOSE_ENOUGH &&
             std::abs(step.y * degreesPerPixel) < CLOSE_ENOUGH)
             return;

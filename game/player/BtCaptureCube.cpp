@@ -5,9 +5,11 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/DataManager.h"
 #include "game/core/EvolutionManager.h"
@@ -99,6 +101,7 @@ std::string BtCaptureCube::IconName() const {
 }
 
 void BtCaptureCube::OnStateChanged(Game::States newState) {
+    DisarmRelease();
     if (newState != Game::States::Playing) return;
     Game* game = GAME.Get();
     const Map* map = game ? game->map() : nullptr;
@@ -122,6 +125,9 @@ void BtCaptureCube::Reset() {
 }
 
 void BtCaptureCube::Action() {
+    // Another choice on the panel: no X keeps asking.
+    DisarmOthers();
+    DisarmRelease();
     const engine::Button* b = bAction.Get();
     if (!b || !b->interactable) return;
     Game* game = GAME.Get();
@@ -211,17 +217,81 @@ void BtCaptureCube::ResetDelButton() {
     const Monster* m = SlotMonster();
     if (!m || dynamic_cast<const LegendaryMonster*>(m)) return;
     del->gameObject()->SetActive(true);
-    del->onClick.AddListener(this, [this] {
-        if (engine::Button* d = bDel.Get()) d->gameObject()->SetActive(false);
-        if (engine::GameObject* banner = bannerEvolve.Get()) banner->SetActive(false);
-        if (MonsterInventory* panel = inventory(); panel && BtID >= 0 && BtID < panel->slotCount())
-            panel->SetSlot(BtID, nullptr);
-    });
+    DisarmRelease();
+    del->onClick.AddListener(this, [this] { OnReleaseTap(); });
+}
+
+void BtCaptureCube::OnReleaseTap() {
+    if (!_releaseArmed) {
+        // A monster is gone for good once released: the first tap only asks, and only one X
+        // asks at a time.
+        DisarmOthers();
+        _releaseArmed = true;
+        _armedAt = time().unscaledTime;
+        ShowRelease(true);
+        return;
+    }
+    DisarmRelease();
+    if (engine::Button* d = bDel.Get()) d->gameObject()->SetActive(false);
+    if (engine::GameObject* banner = bannerEvolve.Get()) banner->SetActive(false);
+    if (MonsterInventory* panel = inventory(); panel && BtID >= 0 && BtID < panel->slotCount())
+        panel->SetSlot(BtID, nullptr);
+}
+
+void BtCaptureCube::DisarmOthers() {
+    if (MonsterInventory* panel = inventory())
+        for (BtCaptureCube* bt : panel->SlotButtons())
+            if (bt != this) bt->DisarmRelease();
+}
+
+void BtCaptureCube::DisarmRelease() {
+    if (!_releaseArmed && _plainLabel.empty()) return;
+    _releaseArmed = false;
+    ShowRelease(false);
+}
+
+void BtCaptureCube::ShowRelease(bool armed) {
+    engine::Button* del = bDel.Get();
+    if (!del) return;
+    auto* label = del->gameObject()->GetComponentInChildren<engine::Text>(true);
+    auto* rect = del->GetComponent<engine::RectTransform>();
+    if (armed && _plainLabel.empty()) {
+        if (label) {
+            _plainLabel = label->text;
+            _plainFont = label->fontSize;
+        }
+        if (rect) _plainWidth = rect->sizeDelta.x;
+    }
+    if (label && !_plainLabel.empty()) {
+        label->text = armed ? RELEASE_ASK : _plainLabel;
+        label->fontSize = armed ? _plainFont * 3 / 4 : _plainFont;
+    }
+    // The question is wider than the X: the button grows to the left, into its own slot, its
+    // right edge kept where the X stood.
+    if (rect && _plainWidth > 0.f) {
+        const float width = armed ? _plainWidth * 3.f : _plainWidth;
+        rect->anchoredPosition.x -= (width - rect->sizeDelta.x) * 0.5f;
+        rect->sizeDelta.x = width;
+    }
 }
 
 void BtCaptureCube::UpdateButtonUI() {
     Game* game = GAME.Get();
     if (!game) return;
+    if (_releaseArmed) {
+        // Anything but the second tap puts the X back: the time running out, the X gone from
+        // the screen, or a finger put down anywhere else since the first tap.
+        engine::Button* del = bDel.Get();
+        const auto* rect = del ? del->GetComponent<engine::RectTransform>() : nullptr;
+        bool elsewhere = !del || !del->gameObject()->activeInHierarchy() ||
+                         time().unscaledTime - _armedAt > RELEASE_ASK_TIME;
+        for (int i = 0; i < engine::Input::touchCount() && !elsewhere; ++i)
+            if (const auto touch = engine::Input::GetTouch(i);
+                touch && touch->startTime > _armedAt &&
+                !(rect && rect->screenRect().Contains(touch->startPosition)))
+                elsewhere = true;
+        if (elsewhere) DisarmRelease();
+    }
     const Map* map = game->map();
     const Player* player = PLAYER.Get();
     const Monster* m = SlotMonster();

@@ -4,7 +4,10 @@
 // on a monster that can evolve opens the evolution screen. The button shows what the slot holds
 // (a plain cube, a cube tinted with the monster's colour, a golden cube for an evolved form, the
 // portrait while the monster is on the map), a knocked-out mark, the lock banner "LEVEL n" while
-// the stored level is below `levelUnlock`, and a delete button that empties the slot.
+// the stored level is below `levelUnlock`, and a delete button (the red X) that releases the
+// slot's monster for good. The release asks first: a tap arms the X (it reads "Release?"), a
+// second tap on it releases; a tap anywhere else, leaving the screen or RELEASE_ASK_TIME seconds
+// without the second tap put it back to its X.
 #pragma once
 
 #include <string>
@@ -28,6 +31,8 @@ class MonsterInventory;
 class BtCaptureCube : public MVBehaviour {
 public:
     static constexpr engine::Color DISABLED_COLOR{0.5f, 0.5f, 0.5f, 1.f};
+    static constexpr float RELEASE_ASK_TIME = 3.f;  // real seconds the "Release?" waits
+    static constexpr const char* RELEASE_ASK = "Release?";
 
     int BtID = 0;
     int levelUnlock = 0;
@@ -63,6 +68,9 @@ public:
     void DisplayIcon(engine::Image* img);
     void ResetDelButton();
     void UpdateButtonUI();
+    // The red X was tapped once and waits for the second tap.
+    bool releaseArmed() const { return _releaseArmed; }
+    void DisarmRelease();
 
     // The selection highlight is on (the last slot chosen).
     bool selected() const;
@@ -83,6 +91,15 @@ private:
     engine::Ref<engine::Outline> _outline;
     bool _isMonsterKo = false;
     bool _isUnlock = false;
+    void OnReleaseTap();
+    void DisarmOthers();
+    // Puts the X's label and width for the armed or plain look.
+    void ShowRelease(bool armed);
+    bool _releaseArmed = false;
+    double _armedAt = 0.;  // unscaled time of the arming tap
+    std::string _plainLabel;
+    float _plainWidth = 0.f;
+    int _plainFont = 0;
 };
 
 }  // namespace game

@@ -1,8 +1,14 @@
 // The computer player through the real binary: it wins the first level at a person's pace, an
-// idle one loses it, the same seed gives the same report, and wrong flags are refused.
+// idle one loses it, the same seed gives the same report, its profiles, its human limits at work
+// (seen through its debug log: what it looked at and when), the grid, and wrong flags refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -18,8 +24,10 @@ struct Autoplayed {
 Autoplayed Autoplay(std::vector<std::string> flags) {
     const auto data = e2e::TempDir("data");
     const auto report = e2e::TempDir("report") / "report.json";
-    std::vector<std::string> args{"--data-dir", data.string(), "--log-level",
-                                  "warn",       "--report",    report.string()};
+    std::vector<std::string> args{"--data-dir", data.string(), "--report", report.string()};
+    // Quiet unless the flags ask for more.
+    if (std::find(flags.begin(), flags.end(), "--log-level") == flags.end())
+        args.insert(args.end(), {"--log-level", "warn"});
     args.insert(args.end(), flags.begin(), flags.end());
     Autoplayed a{e2e::Run(args), nullptr};
     if (std::ifstream in(report); in) a.report = nlohmann::json::parse(in);
@@ -28,7 +36,7 @@ Autoplayed Autoplay(std::vector<std::string> flags) {
     return a;
 }
 
-TEST(Autoplay, WinsTheFirstLevelAtTheDefaultReaction) {
+TEST(Autoplay, WinsTheFirstLevelAsATypicalPlayer) {
     const Autoplayed a = Autoplay({"--autoplay", "1", "--seed", "1"});
     ASSERT_EQ(a.result.exitCode, 0) << a.result.err;
     ASSERT_EQ(a.report["results"].size(), 1u) << a.result.out;
@@ -37,7 +45,9 @@ TEST(Autoplay, WinsTheFirstLevelAtTheDefaultReaction) {
     EXPECT_EQ(level["map"], "Map0");
     EXPECT_EQ(level["result"], "won");
     EXPECT_GE(level["captures"].get<int>(), 1) << "the first level's monsters can be tamed";
-    EXPECT_EQ(a.report["reaction"], 0.6);
+    EXPECT_EQ(a.report["profile"], "typical") << "the default";
+    EXPECT_EQ(a.report["reaction"], 1.0);
+    EXPECT_EQ(a.report["aimError"], 5.0);
     // A progress line, then the table.
     EXPECT_NE(a.result.out.find("level 1 Map0 regular: won in"), std::string::npos) << a.result.out;
     EXPECT_LT(a.result.out.find("level 1 Map0 regular: won in"), a.result.out.find("level map"));
@@ -73,6 +83,10 @@ TEST(Autoplay, WrongFlagsAreRefusedWithTheirReason) {
         {{"--autoplay", "zero"}, "--autoplay: 'zero' is not a level or a range of levels"},
         {{"--autoplay", "1", "--autoplay-reaction", "-1"}, "--autoplay-reaction"},
         {{"--autoplay", "1", "--autoplay-tries", "0"}, "--autoplay-tries"},
+        {{"--autoplay", "1", "--autoplay-profile", "fast"}, "--autoplay-profile"},
+        {{"--autoplay", "1", "--autoplay-grid", "0"}, "--autoplay-grid"},
+        {{"--autoplay", "1", "--autoplay-grid", "65"}, "--autoplay-grid"},
+        {{"--autoplay-grid", "2"}, "--autoplay-grid plays the levels of --autoplay"},
         {{"--autoplay", "1", "--script", CUBETAMER_FIXTURES "/../../README.md"},
          "--autoplay and --script both play the game"},
     };
@@ -87,6 +101,148 @@ TEST(Autoplay, WrongFlagsAreRefusedWithTheirReason) {
     EXPECT_NE(lonely.err.find("--report is the autoplay's report: it needs --autoplay"),
               std::string::npos)
         << lonely.err;
+}
+
+TEST(Autoplay, AProfileSetsTheReactionAndAimingErrorAndTheFlagsOverrideIt) {
+    struct Case {
+        std::vector<std::string> flags;
+        const char* profile;
+        double reaction, aimError;
+    };
+    const Case cases[] = {
+        {{"--autoplay-profile", "slow"}, "slow", 2.0, 10.0},
+        {{"--autoplay-profile", "very-slow"}, "very-slow", 3.0, 20.0},
+        {{"--autoplay-profile", "slow", "--autoplay-reaction", "0.5"}, "slow", 0.5, 10.0},
+        {{"--autoplay-aim-error", "1"}, "typical", 1.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> flags{"--autoplay", "1", "--autoplay-tries", "1", "--seed", "1"};
+        flags.insert(flags.end(), c.flags.begin(), c.flags.end());
+        const Autoplayed a = Autoplay(flags);
+        ASSERT_EQ(a.result.exitCode, 0) << a.result.err;
+        EXPECT_EQ(a.report["profile"], c.profile);
+        EXPECT_EQ(a.report["reaction"], c.reaction) << c.profile;
+        EXPECT_EQ(a.report["aimError"], c.aimError) << c.profile;
+    }
+}
+
+// One look of the player at its aim's target, from its debug log.
+struct LookLine {
+    double time = 0;
+    int look = 0;  // 0: the first of an aim
+    std::string target;
+    double seenZ = 0, nowZ = 0, speed = 0;
+    double errorX = 0, errorY = 0;
+};
+
+std::vector<LookLine> Looks(const std::string& log) {
+    std::vector<LookLine> looks;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t at = line.find("autoplay ");
+        if (at == std::string::npos || line.find(": look ") == std::string::npos) continue;
+        LookLine l;
+        char target[256] = {0};
+        double sx, sy, nx, ny;
+        if (std::sscanf(line.c_str() + at,
+                        "autoplay %lf: look %d at %255s seen at (%lf, %lf, %lf), now at (%lf, "
+                        "%lf, %lf), speed %lf, off by (%lf, %lf) degrees",
+                        &l.time, &l.look, target, &sx, &sy, &l.seenZ, &nx, &ny, &l.nowZ, &l.speed,
+                        &l.errorX, &l.errorY) == 12) {
+            l.target = target;
+            if (!l.target.empty() && l.target.back() == ':') l.target.pop_back();
+            looks.push_back(l);
+        }
+    }
+    return looks;
+}
+
+TEST(Autoplay, WhileTheLaserIsOnItLooksAgainEveryReactionAndItsErrorShrinks) {
+    // A large error that a single look would rarely bring onto a monster.
+    const Autoplayed a =
+        Autoplay({"--autoplay", "1", "--seed", "3", "--autoplay-tries", "1", "--autoplay-reaction",
+                  "0.5", "--autoplay-aim-error", "20", "--log-level", "debug"});
+    ASSERT_EQ(a.result.exitCode, 0) << a.result.err;
+    const std::vector<LookLine> looks = Looks(a.result.err);
+    // The looks of the first laser hold, up to the next aim's first look.
+    std::vector<LookLine> hold;
+    for (const LookLine& l : looks) {
+        if (l.look == 0 && !hold.empty()) break;
+        hold.push_back(l);
+    }
+    ASSERT_GE(hold.size(), 3u) << a.result.err;
+    for (size_t i = 1; i < hold.size(); ++i) {
+        EXPECT_EQ(hold[i].look, static_cast<int>(i));
+        EXPECT_NEAR(hold[i].time - hold[i - 1].time, 0.5, 0.02) << "one reaction apart";
+        const double bound = 20.0 / (1 << i);
+        EXPECT_LE(std::abs(hold[i].errorX), bound) << i;
+        EXPECT_LE(std::abs(hold[i].errorY), bound) << i;
+    }
+    EXPECT_GE(a.report["results"][0]["captures"].get<int>(), 1)
+        << "the corrected laser tames the first monster";
+}
+
+TEST(Autoplay, ItAimsWhereAMovingTargetWasOneReactionAgo) {
+    const Autoplayed a = Autoplay({"--autoplay", "1-2", "--seed", "1", "--autoplay-tries", "1",
+                                   "--autoplay-reaction", "1", "--log-level", "debug"});
+    ASSERT_EQ(a.result.exitCode, 0) << a.result.err;
+    int moving = 0;
+    for (const LookLine& l : Looks(a.result.err)) {
+        if (l.speed < 0.5) continue;
+        ++moving;
+        // Walking at about its speed for one reaction: that far behind (the speed is an average
+        // over the pictures kept, so the match is loose).
+        const double behind = std::abs(l.nowZ - l.seenZ);
+        EXPECT_GT(behind, 0.3 * l.speed) << l.target << " at " << l.time;
+        EXPECT_LT(behind, 2.0 * l.speed) << l.target << " at " << l.time;
+    }
+    EXPECT_GE(moving, 1) << a.result.err;
+}
+
+TEST(Autoplay, ItStopsTryingAKindOnceItSawTheCross) {
+    // A stadium: nothing is tamed there. Each kind is tried at most once.
+    const Autoplayed a = Autoplay(
+        {"--autoplay", "5", "--seed", "2", "--autoplay-tries", "1", "--log-level", "debug"});
+    ASSERT_EQ(a.result.exitCode, 0) << a.result.err;
+    const auto& level = a.report["results"][0];
+    EXPECT_EQ(level["kind"], "stadium");
+    EXPECT_GE(level["refusals"].get<int>(), 1) << a.result.err;
+    EXPECT_EQ(level["lasers"], level["refusals"]) << "every laser showed the cross, then no more";
+    std::map<std::string, int> tried;
+    std::istringstream in(a.result.err);
+    std::string line;
+    while (std::getline(in, line))
+        if (const size_t at = line.find(" with the laser"); at != std::string::npos) {
+            const size_t from = line.find("aim at ") + 7;
+            std::string kind = line.substr(from, at - from);
+            kind = kind.substr(kind.rfind('/') + 1);
+            ++tried[kind];
+        }
+    for (const auto& [kind, times] : tried) EXPECT_EQ(times, 1) << kind;
+}
+
+TEST(Autoplay, TheGridPlaysEveryLevelByEveryProfileFromTheReferenceRun) {
+    const auto report = e2e::TempDir("grid") / "grid.json";
+    const e2e::Result r = e2e::Run({"--autoplay", "1-2", "--autoplay-grid", "2", "--autoplay-tries",
+                                    "1", "--report", report.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(report);
+    const nlohmann::json grid = nlohmann::json::parse(in);
+    std::filesystem::remove_all(report.parent_path());
+    EXPECT_EQ(grid["plays"], 2 * 3 * 2) << "levels x profiles x seeds";
+    ASSERT_EQ(grid["grid"].size(), 2u);
+    for (const auto& row : grid["grid"]) {
+        for (const char* profile : {"typical", "slow", "very-slow"}) {
+            const auto& cell = row["profiles"][profile];
+            EXPECT_EQ(cell["played"], 2) << row.dump();
+            EXPECT_LE(cell["firstTry"].get<int>(), cell["withinThree"].get<int>());
+            EXPECT_GT(cell["secondsPerTry"].get<double>(), 0.);
+        }
+    }
+    EXPECT_EQ(grid["grid"][0]["profiles"]["typical"]["firstTry"], 2) << "the first level is easy";
+    EXPECT_NE(r.out.find("plays in"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("very-slow"), std::string::npos) << r.out;
 }
 
 }  // namespace

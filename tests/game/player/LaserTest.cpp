@@ -250,6 +250,7 @@ TEST_F(LaserWorld, EachChangeOfTheTeamIsStoredAsItIsMade) {
     ASSERT_EQ(StoredTeam(), (std::vector<int>{-1, 3, -1, -1, -1}));
     // At home: an emptied slot, then a new one.
     Button(1)->bDel->Click();
+    Button(1)->bDel->Click();
     EXPECT_EQ(StoredTeam(), std::vector<int>(5, -1)) << "the delete button";
     inventory()->unlockButton()->Click();
     EXPECT_EQ(StoredTeam(), std::vector<int>(6, -1)) << "the unlock button";

@@ -2,6 +2,8 @@
 // button, the queries other parts ask, and the buttons' locks, knock-outs and delete action.
 #include "tests/game/player/TeamWorld.h"
 
+#include <functional>
+
 #include "engine/assets/Instantiate.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -78,7 +80,8 @@ TEST_F(TeamWorld, TheUnlockButtonAddsAnEmptySlotItsButtonAndAnAllyEntry) {
 
 TEST_F(TeamWorld, QuittingStoresTheTeamSoACaptureIsNotLost) {
     Start();
-    inventory()->monstersTeam()[2] = engine::Ref<game::Monster>(game::MVBehaviour::RESOURCESMANAGER->GetMonster(4));
+    inventory()->monstersTeam()[2] =
+        engine::Ref<game::Monster>(game::MVBehaviour::RESOURCESMANAGER->GetMonster(4));
     EXPECT_EQ(StoredTeam()[2], -1);
     scene->Quit();
     EXPECT_EQ(env.prefs->GetString("MONSTERS1", ""), "[-1,-1,4,-1,-1]");
@@ -88,7 +91,8 @@ TEST_F(TeamWorld, QueriesByKind) {
     Store("MONSTERS1", "[-1,4,0,-1,0]");
     Start();
     game::ResourcesManager* res = game::MVBehaviour::RESOURCESMANAGER.Get();
-    EXPECT_EQ(inventory()->GetMonsterInventoryIndex(res->GetMonster(0)), 2) << "the first of two slots";
+    EXPECT_EQ(inventory()->GetMonsterInventoryIndex(res->GetMonster(0)), 2)
+        << "the first of two slots";
     EXPECT_EQ(inventory()->GetMonsterInventoryIndex(res->GetMonster(5)), -1);
     EXPECT_TRUE(inventory()->IsAnySlotEmpty());
     EXPECT_TRUE(inventory()->IsAnyMonsterEvolved()) << "4 is an evolved form";
@@ -109,7 +113,8 @@ TEST_F(TeamWorld, WithEveryButtonKnockedOutNoButtonIsChosen) {
     Start();
     Play();
     Run(0.6f);
-    ASSERT_EQ(player()->state(), game::Player::States::Capture) << "slot 0's cube came at the start";
+    ASSERT_EQ(player()->state(), game::Player::States::Capture)
+        << "slot 0's cube came at the start";
     for (game::BtCaptureCube* bt : inventory()->SlotButtons()) bt->SetMonsterKo(true);
     inventory()->SelectFirstButtonAvailable();
     Frame();
@@ -155,11 +160,76 @@ TEST_F(TeamWorld, TheDeleteButtonEmptiesASlotButNeverALegendaryOne) {
     EXPECT_TRUE(plain->bDel->gameObject()->activeSelf());
     EXPECT_FALSE(legendary->bDel->gameObject()->activeSelf());
     legendary->bDel->Click();
+    legendary->bDel->Click();
     EXPECT_NE(inventory()->SlotMonster(1), nullptr);
+    plain->bDel->Click();
     plain->bDel->Click();
     EXPECT_EQ(inventory()->SlotMonster(0), nullptr);
     EXPECT_FALSE(plain->bDel->gameObject()->activeSelf());
     EXPECT_EQ(StoredTeam(), (std::vector<int>{-1, 5, -1, -1, -1})) << "stored at once";
+}
+
+// The red X's label as the player reads it.
+std::string ReleaseLabel(const game::BtCaptureCube& bt) {
+    return bt.bDel->gameObject()->GetComponentInChildren<engine::Text>(true)->text;
+}
+
+TEST_F(TeamWorld, TheRedXAsksBeforeItReleasesAndAnythingElsePutsItBack) {
+    // What comes between the arming tap and the next tap on the X.
+    struct Case {
+        const char* between;
+        std::function<void()> act;
+        bool released;
+    };
+    const Case cases[] = {
+        {"nothing: the second tap confirms", [] {}, true},
+        {"a tap elsewhere on the screen",
+         [this] {
+             engine::Input::Down(0, 5, 5);
+             Frame();
+             engine::Input::Up(0, 5, 5);
+             Frame();
+         },
+         false},
+        {"another slot's X",
+         [this] {
+             Button(1)->bDel->Click();
+             Frame();
+         },
+         false},
+        {"the time running out", [this] { Run(game::BtCaptureCube::RELEASE_ASK_TIME + 0.5f); },
+         false},
+        {"leaving the screen for play",
+         [this] {
+             Play();
+             Frame();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.between);
+        Store("MONSTERS1", "[0,3,-1,-1,-1]");
+        Start();
+        game::BtCaptureCube* bt = Button(0);
+        const std::string plain = ReleaseLabel(*bt);
+        bt->bDel->Click();
+        Frame();
+        EXPECT_TRUE(bt->releaseArmed());
+        EXPECT_EQ(ReleaseLabel(*bt), "Release?");
+        EXPECT_NE(inventory()->SlotMonster(0), nullptr) << "the first tap only asks";
+        c.act();
+        if (!c.released) {
+            EXPECT_FALSE(bt->releaseArmed());
+            EXPECT_EQ(ReleaseLabel(*bt), plain);
+        }
+        // The next tap on the X: it releases when still armed, else it asks again.
+        if (bt->bDel->gameObject()->activeInHierarchy()) bt->bDel->Click();
+        EXPECT_EQ(inventory()->SlotMonster(0) == nullptr, c.released);
+        EXPECT_EQ(StoredTeam()[0], c.released ? -1 : 0);
+        EXPECT_NE(inventory()->SlotMonster(1), nullptr) << "the other slot's X only asked";
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(TeamWorld, ButtonsShowWhatTheirSlotHolds) {
@@ -167,7 +237,8 @@ TEST_F(TeamWorld, ButtonsShowWhatTheirSlotHolds) {
     Start();
     Frame();
     EXPECT_EQ(Button(0)->IconName(), "tinted");
-    EXPECT_EQ(Button(0)->captureCubeTop->color, inventory()->SlotMonster(0)->monsterCustomization.uiColor);
+    EXPECT_EQ(Button(0)->captureCubeTop->color,
+              inventory()->SlotMonster(0)->monsterCustomization.uiColor);
     EXPECT_EQ(Button(1)->IconName(), "golden") << "an evolved form";
     EXPECT_EQ(Button(2)->IconName(), "cube");
     EXPECT_TRUE(Button(0)->bannerEvolve->activeSelf()) << "at home, a form with a next evolution";
@@ -198,6 +269,7 @@ TEST_F(TeamWorld, AButtonSwitchesItsIconsOnlyWhenItsSlotChanges) {
     for (int i = 0; i < 10; ++i) Frame();
     EXPECT_EQ(onEmpty->seen, (std::vector<bool>{true, false})) << "and leaves it off";
     EXPECT_EQ(onTinted->seen, std::vector<bool>{true});
+    Button(0)->bDel->Click();  // asks
     Button(0)->bDel->Click();  // slot 0 empties
     for (int i = 0; i < 10; ++i) Frame();
     EXPECT_EQ(onTinted->seen, (std::vector<bool>{true, false}));
