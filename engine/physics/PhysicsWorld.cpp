@@ -19,16 +19,35 @@ uint64_t Key(const Object* o) {
     return (uint64_t(id.index) << 32) | id.generation;
 }
 
-btVector3 Bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-glm::vec3 Glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion Bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-glm::quat Glm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+btVector3 Bt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+glm::vec3 Glm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion Bt(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+glm::quat Glm(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
+
+// The scaling handed to a body's shape. A compound shape rescales its children by the ratio of
+// the new scaling to the old one, so a scale of exactly zero would leave them at zero (or at
+// infinity) for good: an object shrunk to nothing and grown again (a form that grows out of
+// nothing) keeps a shape too small to meet, not a lost one.
+btVector3 ShapeScaling(const glm::vec3& scale) {
+    constexpr float SMALLEST = 1e-4f;
+    return Bt(glm::max(glm::abs(scale), glm::vec3(SMALLEST)));
+}
 
 bool Near(const glm::vec3& a, const glm::vec3& b) {
     const glm::vec3 d = a - b;
     return glm::dot(d, d) < 1e-10f;
 }
-bool Near(const glm::quat& a, const glm::quat& b) { return std::abs(glm::dot(a, b)) > 1.f - 1e-7f; }
+bool Near(const glm::quat& a, const glm::quat& b) {
+    return std::abs(glm::dot(a, b)) > 1.f - 1e-7f;
+}
 
 constexpr float FAR_AWAY = 1e6f;  // what an "infinite" ray length becomes
 constexpr float TOUCHING = 0.001f;
@@ -102,7 +121,9 @@ void PhysicsWorld::Remove(uint64_t key) {
     _bodies.erase(it);
 }
 
-void PhysicsWorld::OnObjectDestroyed(GameObject& object) { Remove(Key(&object)); }
+void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
+    Remove(Key(&object));
+}
 
 btRigidBody* PhysicsWorld::BodyOf(const GameObject* object) {
     if (!object) return nullptr;
@@ -179,7 +200,7 @@ void PhysicsWorld::Rebuild(GameObject* o) {
 
     Transform* t = o->transform();
     b->scale = t->lossyScale();
-    b->shape->setLocalScaling(Bt(glm::abs(b->scale)));
+    b->shape->setLocalScaling(ShapeScaling(b->scale));
     b->position = t->position();
     b->rotation = t->rotation();
     btTransform pose(Bt(b->rotation), Bt(b->position));
@@ -203,10 +224,12 @@ void PhysicsWorld::Rebuild(GameObject* o) {
     b->body = std::make_unique<btRigidBody>(info);
     b->body->setUserPointer(b.get());
     if (b->kinematic) {
-        b->body->setCollisionFlags(b->body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        b->body->setCollisionFlags(b->body->getCollisionFlags() |
+                                   btCollisionObject::CF_KINEMATIC_OBJECT);
         b->body->setActivationState(DISABLE_DEACTIVATION);
     } else if (!b->dynamic) {
-        b->body->setCollisionFlags(b->body->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+        b->body->setCollisionFlags(b->body->getCollisionFlags() |
+                                   btCollisionObject::CF_STATIC_OBJECT);
     } else {
         b->body->setActivationState(DISABLE_DEACTIVATION);
         if (rb->freezeRotation) b->body->setAngularFactor(0.f);
@@ -261,7 +284,7 @@ void PhysicsWorld::ReadPoses(bool applyForces, float dt) {
         ++_poseReads;
         if (!Near(scale, b.scale)) {
             b.scale = scale;
-            b.shape->setLocalScaling(Bt(glm::abs(scale)));
+            b.shape->setLocalScaling(ShapeScaling(scale));
             if (b.dynamic && b.shape->getNumChildShapes() > 0) {
                 btVector3 inertia;
                 const float mass = 1.f / b.body->getInvMass();
@@ -297,7 +320,8 @@ void PhysicsWorld::ReadPoses(bool applyForces, float dt) {
         }
         if (applyForces) {
             if (rb->_pendingVelocityChange != glm::vec3(0.f)) {
-                b.body->setLinearVelocity(b.body->getLinearVelocity() + Bt(rb->_pendingVelocityChange));
+                b.body->setLinearVelocity(b.body->getLinearVelocity() +
+                                          Bt(rb->_pendingVelocityChange));
                 rb->_pendingVelocityChange = glm::vec3(0.f);
             }
             if (rb->_pendingForce != glm::vec3(0.f)) {
@@ -408,7 +432,8 @@ void PhysicsWorld::DispatchContacts() {
         std::vector<Ref<Component>> components;
         for (const auto& comp : target->components()) components.emplace_back(comp.get());
         for (auto& ref : components)
-            if (Component* comp = ref.Get(); comp && comp->isActiveAndEnabled()) comp->OnCollisionEnter(c);
+            if (Component* comp = ref.Get(); comp && comp->isActiveAndEnabled())
+                comp->OnCollisionEnter(c);
     };
     for (const ContactEvent& e : events) {
         // A callback may destroy either object: look both up again each time.
@@ -434,7 +459,8 @@ struct LayerFilteredRay : btCollisionWorld::ClosestRayResultCallback {
         const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         return LayerAccepts(co, layerMask);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
         if (r.m_hitFraction <= m_closestHitFraction)
             child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
@@ -495,7 +521,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, floa
         btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int,
                                  const btCollisionObjectWrapper* w1, int, int) override {
             const btCollisionObjectWrapper* other = w0->getCollisionObject() == probe ? w1 : w0;
-            if (const auto* body = static_cast<const Body*>(other->getCollisionObject()->getUserPointer()))
+            if (const auto* body =
+                    static_cast<const Body*>(other->getCollisionObject()->getUserPointer()))
                 found.emplace_back(body, other->m_index);
             return 0;
         }
