@@ -26,6 +26,7 @@
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
 #include "game/core/TutoCapture.h"
+#include "game/core/TutoEvolveAtHome.h"
 #include "game/framework/MVDataManager.h"
 #include "game/framework/MVManager.h"
 #include "game/framework/SoundManager.h"
@@ -186,6 +187,7 @@ nlohmann::json DumpState(engine::Scene& scene) {
     // The in-game strip, the win screen's stars and the first level's lesson, while shown.
     out["hud"] = nullptr;
     out["lesson"] = false;
+    out["evolveLesson"] = false;
     for (engine::GameObject* o : scene.AllObjects()) {
         if (const auto* hud = o->GetComponent<game::LevelHud>(); hud && o->activeInHierarchy()) {
             nlohmann::json dots = nlohmann::json::array();
@@ -196,9 +198,14 @@ nlohmann::json DumpState(engine::Scene& scene) {
         }
         if (const auto* lesson = o->GetComponent<game::TutoCapture>(); lesson && lesson->shown())
             out["lesson"] = true;
+        if (const auto* lesson = o->GetComponent<game::TutoEvolveAtHome>();
+            lesson && lesson->shown())
+            out["evolveLesson"] = true;
     }
     out["firstCapture"] =
         MVBehaviour::DATAMANAGER && MVBehaviour::DATAMANAGER->IsFirstCaptureDone();
+    out["evolveLessonDone"] =
+        MVBehaviour::DATAMANAGER && MVBehaviour::DATAMANAGER->IsEvolveLessonDone();
     out["stars"] = nullptr;
     if (const game::MenuWin* win = g ? g->menuWin.Get() : nullptr; win && win->shown()) {
         const game::LevelStars& stars = win->lastStars();

@@ -28,6 +28,7 @@
 #include "game/core/TimeBar.h"
 #include "game/core/TutoCapture.h"
 #include "game/core/TutoEvolution.h"
+#include "game/core/TutoEvolveAtHome.h"
 #include "game/core/UIBubble.h"
 #include "game/framework/MVConfig.h"
 #include "game/framework/MVDataManager.h"
@@ -114,6 +115,7 @@ void RegisterGameComponents() {
     r.Register<EggManager>("EggManager");
     r.Register<Egg>("Egg");
     r.Register<TutoEvolution>("TutoEvolution");
+    r.Register<TutoEvolveAtHome>("TutoEvolveAtHome");
     r.Register<TimeBar>("TimeBar");
     r.Register<SettingManager>("SettingManager");
     r.Register<NoInternetManager>("NoInternetManager");

@@ -19,6 +19,7 @@ void VirtualCamera::Fields(FieldVisitor& v) {
     v("priority", priority);
     v("follow", follow);
     v("lookAt", lookAt);
+    v("lookAtOffset", lookAtOffset);
     v("followOffset", followOffset);
     v("followFrame", followFrame);
     v("fieldOfView", fieldOfView);
@@ -55,7 +56,7 @@ CameraState VirtualCamera::State() const {
     s.rotation = own->rotation();
     if (const Transform* aim = lookAt.Get()) {
         // A target on the eye itself gives no direction: keep the own aim rather than snap.
-        const glm::vec3 toTarget = aim->position() - s.position;
+        const glm::vec3 toTarget = aim->position() + lookAtOffset - s.position;
         if (glm::dot(toTarget, toTarget) > 1e-12f) s.rotation = LookRotation(toTarget);
     }
     // clamp passes NaN straight through, and a NaN lens would poison every matrix.

@@ -6,8 +6,9 @@
 // Placement: with no `follow` target the eye sits at this object's own world position, so a
 // virtual camera can be parented, tweened or animated like any object. With `follow`, the eye is
 // the target's world position plus `followOffset`, the offset read in the target's frame
-// (turning with it, ignoring its scale) or in world axes (`followFrame`). Aim: at `lookAt` when
-// set, otherwise this object's own world rotation.
+// (turning with it, ignoring its scale) or in world axes (`followFrame`). Aim: at `lookAt`'s
+// world position plus `lookAtOffset` (world axes) when set, so a shot can frame a face above the
+// feet a target stands on; otherwise this object's own world rotation.
 #pragma once
 
 #include <array>
@@ -43,6 +44,7 @@ public:
     int priority = 10;
     Ref<Transform> follow;
     Ref<Transform> lookAt;
+    glm::vec3 lookAtOffset{0.f};  // world units, added to lookAt's position
     glm::vec3 followOffset{0.f};
     FollowFrame followFrame = FollowFrame::Target;
     float fieldOfView = DEFAULT_FIELD_OF_VIEW;  // vertical, degrees

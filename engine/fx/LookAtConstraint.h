@@ -1,5 +1,5 @@
-// LookAtConstraint: keeps its object turned towards a target (health bars towards the player,
-// markers towards the camera). It owns a list of weighted sources; every LateUpdate, after the
+// LookAtConstraint: keeps its object turned towards a target (health bars and markers towards
+// the camera). It owns a list of weighted sources; every LateUpdate, after the
 // frame's movements, the object's forward axis is pointed at the first source that still exists
 // and has a non-zero weight, then turned by `rotationOffset`.
 #pragma once

@@ -32,6 +32,15 @@ glm::quat Glm(const btQuaternion& q) {
     return {q.w(), q.x(), q.y(), q.z()};
 }
 
+// The scaling handed to a body's shape. A compound shape rescales its children by the ratio of
+// the new scaling to the old one, so a scale of exactly zero would leave them at zero (or at
+// infinity) for good: an object shrunk to nothing and grown again (a form that grows out of
+// nothing) keeps a shape too small to meet, not a lost one.
+btVector3 ShapeScaling(const glm::vec3& scale) {
+    constexpr float SMALLEST = 1e-4f;
+    return Bt(glm::max(glm::abs(scale), glm::vec3(SMALLEST)));
+}
+
 bool Near(const glm::vec3& a, const glm::vec3& b) {
     const glm::vec3 d = a - b;
     return glm::dot(d, d) < 1e-10f;
@@ -194,7 +203,7 @@ void PhysicsWorld::Rebuild(GameObject* o) {
 
     Transform* t = o->transform();
     b->scale = t->lossyScale();
-    b->shape->setLocalScaling(Bt(glm::abs(b->scale)));
+    b->shape->setLocalScaling(ShapeScaling(b->scale));
     b->position = t->position();
     b->rotation = t->rotation();
     btTransform pose(Bt(b->rotation), Bt(b->position));
@@ -286,7 +295,7 @@ void PhysicsWorld::ReadPoses(bool applyForces, float dt) {
         ++_poseReads;
         if (!Near(scale, b.scale)) {
             b.scale = scale;
-            b.shape->setLocalScaling(Bt(glm::abs(scale)));
+            b.shape->setLocalScaling(ShapeScaling(scale));
             if (b.dynamic && b.shape->getNumChildShapes() > 0) {
                 btVector3 inertia;
                 const float mass = 1.f / b.body->getInvMass();

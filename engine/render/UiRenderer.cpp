@@ -164,7 +164,12 @@ void UiRenderer::DrawTree(const GameObject& object) {
     if (!object.activeInHierarchy()) return;
     const glm::mat3 outerTurn = _turn;
     const bool outerTurned = _turned;
-    if (const auto* rt = object.GetComponent<RectTransform>()) {
+    // A world canvas's own turn is already in its matrix (a health bar turned to face the eye
+    // turns about every axis); taken again here, its part about z would spin the bar in its own
+    // plane.
+    const Canvas* canvas = object.GetComponent<Canvas>();
+    const bool worldRoot = canvas && canvas->isWorldCanvas();
+    if (const auto* rt = object.GetComponent<RectTransform>(); rt && !worldRoot) {
         const glm::quat q = object.transform()->localRotation;
         const float angle = 2.f * std::atan2(q.z, q.w);  // about z: the screen's plane
         if (std::abs(angle) > 1e-5f) {

@@ -111,4 +111,12 @@ void DataManager::SetFirstCaptureDone() {
     if (!IsFirstCaptureDone()) SetInt(FIRST_CAPTURE, 1);
 }
 
+bool DataManager::IsEvolveLessonDone() const {
+    return GetInt(EVOLVE_LESSON, 0) == 1;
+}
+
+void DataManager::SetEvolveLessonDone() {
+    if (!IsEvolveLessonDone()) SetInt(EVOLVE_LESSON, 1);
+}
+
 }  // namespace game

@@ -1,7 +1,7 @@
 // DataManager: the game's own stored data: the level counter, the team, the pseudonym and the
 // characters. Keys are built by ADataManager with the empty prefix and version 1 (LEVEL1,
-// MONSTERS1, PSEUDO1, NUMCHARACTER1, NUMCHARACTER<n>1); these keys and encodings are the game's
-// save format.
+// MONSTERS1, PSEUDO1, NUMCHARACTER1, NUMCHARACTER<n>1, and the lesson flags FIRSTCAPTURE1 and
+// EVOLVELESSON1); these keys and encodings are the game's save format.
 #pragma once
 
 #include <string>
@@ -19,6 +19,9 @@ public:
     static constexpr const char* MONSTERS = "MONSTERS";
     // Integer flag, 1 once the player has captured a monster: the first level's lesson is over.
     static constexpr const char* FIRST_CAPTURE = "FIRSTCAPTURE";
+    // Integer flag, 1 once the lose screen has told the player to evolve, or the player has
+    // evolved a monster: that lesson is over.
+    static constexpr const char* EVOLVE_LESSON = "EVOLVELESSON";
     static constexpr int DEFAULT_LEVEL = 1;
     static constexpr int LESSON_LEVEL = 1;
     // Team slots a new player owns (the team's own constant, mirrored here for the default team).
@@ -55,9 +58,15 @@ public:
     bool IsFirstCaptureDone() const;
     // Writes the flag when it is not stored yet (one write in the player's life).
     void SetFirstCaptureDone();
+<<<<<<< HEAD
     // The first level is a lesson until the player has captured once: the stored level is
     // LESSON_LEVEL and no capture was ever made.
     bool IsCaptureLessonDue() const;
+=======
+    bool IsEvolveLessonDone() const;
+    // Writes the flag when it is not stored yet (one write in the player's life).
+    void SetEvolveLessonDone();
+>>>>>>> h/stage
 
 private:
     mutable bool _reportedLowLevel = false;

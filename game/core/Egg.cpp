@@ -36,7 +36,8 @@ void Egg::Operations(engine::OperationList& ops) {
 
 void Egg::CheckContent(std::vector<std::string>& errors) const {
     const std::string where = engine::AssetDatabase::Place(*this);
-    if (pfMonstersPool.empty()) errors.push_back(where + "/pfMonstersPool: an egg needs monsters to hatch");
+    if (pfMonstersPool.empty())
+        errors.push_back(where + "/pfMonstersPool: an egg needs monsters to hatch");
     // The drawn position is handed to the team as a catalogue id.
     for (size_t i = 0; i < pfMonstersPool.size(); ++i) {
         const Monster* m = pfMonstersPool[i].Get();
@@ -44,7 +45,8 @@ void Egg::CheckContent(std::vector<std::string>& errors) const {
             errors.push_back(where + "/pfMonstersPool/" + std::to_string(i) + ": not a monster");
         else if (m->monsterId != static_cast<int>(i))
             errors.push_back(where + "/pfMonstersPool/" + std::to_string(i) + ": holds monster " +
-                             std::to_string(m->monsterId) + "; each position must hold the monster of that id");
+                             std::to_string(m->monsterId) +
+                             "; each position must hold the monster of that id");
     }
 }
 
@@ -69,7 +71,8 @@ void Egg::Explode() {
     if (_exploded) return;
     _exploded = true;
     if (engine::Transform* pieces = fractures.Get()) {
-        for (int i = 0; i < pieces->childCount(); ++i) pieces->GetChild(i)->gameObject()->SetActive(true);
+        for (int i = 0; i < pieces->childCount(); ++i)
+            pieces->GetChild(i)->gameObject()->SetActive(true);
         PlaySfx("EggAlive");
         pieces->gameObject()->SetActive(true);
     } else {
@@ -88,6 +91,17 @@ void Egg::Explode() {
         if (EggManager* manager = g->eggManager.Get()) manager->Reset();
 }
 
+glm::quat Egg::FacingTheCamera() const {
+    Game* g = GAME.Get();
+    const EggManager* manager = g ? g->eggManager.Get() : nullptr;
+    if (!manager) return glm::quat(1.f, 0.f, 0.f, 0.f);
+    glm::vec3 across = manager->CameraRestPosition() - transform()->position();
+    across.y = 0.f;
+    // A camera straight above gives no way to turn: the monster keeps its template's.
+    if (glm::dot(across, across) < 1e-6f) return glm::quat(1.f, 0.f, 0.f, 0.f);
+    return glm::quatLookAtLH(glm::normalize(across), glm::vec3(0, 1, 0));
+}
+
 int Egg::CreateMob() {
     if (pfMonstersPool.empty()) return -1;
     int index = engine::Random::RangeExclusive(0, static_cast<int>(pfMonstersPool.size()));
@@ -99,8 +113,8 @@ int Egg::CreateMob() {
     }
     Game* g = GAME.Get();
     engine::Transform* trash = g ? g->trash() : nullptr;
-    const glm::quat turn = glm::angleAxis(glm::radians(MONSTER_TURN), glm::vec3(0, 1, 0));
-    Monster* shown = pf ? engine::Instantiate(pf, transform()->position(), turn, trash) : nullptr;
+    Monster* shown =
+        pf ? engine::Instantiate(pf, transform()->position(), FacingTheCamera(), trash) : nullptr;
     _shownMonster = engine::Ref<Monster>(shown);
     if (shown) {
         // A show only: it neither walks nor fights, and plays its attack.

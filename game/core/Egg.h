@@ -1,13 +1,16 @@
 // Egg: the egg of the hatching stage. Open() plays its opening clip, whose "Explode" event
 // bursts the shell: the pieces under `fractures` show and are blown apart by an explosion
 // impulse centred 2 units above the egg, the whole shell `mesh` hides, and a monster drawn from
-// `pfMonstersPool` (its first form) comes out and joins the team in a new slot.
+// `pfMonstersPool` (its first form) comes out and joins the team in a new slot. The monster comes
+// out facing where the stage's camera comes to rest, so the stage ends on its face.
 //
 // A position in `pfMonstersPool` must also be the catalogue id of the monster there: the drawn
 // position is what the team receives when the monster has no earlier form.
 #pragma once
 
 #include <vector>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/assets/AssetRef.h"
 #include "engine/core/Ref.h"
@@ -28,7 +31,6 @@ public:
     static constexpr float POWER = 10.f;
     static constexpr float UP_FORCE = 2.f;
     static constexpr float CENTER_HEIGHT = 2.f;
-    static constexpr float MONSTER_TURN = 145.f;  // degrees about the vertical
     static constexpr float LIFE_AFTER_BURST = 3.f;
 
     engine::Ref<engine::Transform> fractures;
@@ -49,6 +51,9 @@ public:
     Monster* shownMonster() const;
 
 private:
+    // Upright, turned about the vertical towards the stage camera's resting place.
+    glm::quat FacingTheCamera() const;
+
     engine::Ref<engine::Animator> _animator;
     engine::Ref<Monster> _shownMonster;
     bool _exploded = false;

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/assets/FieldVisitor.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -18,6 +21,7 @@
 #include "game/core/MenuHome.h"
 #include "game/core/ResourcesManager.h"
 #include "game/core/StagePivot.h"
+#include "game/framework/Access.h"
 #include "game/player/MonsterInventory.h"
 #include "game/player/Player.h"
 
@@ -68,6 +72,18 @@ float EggManager::timeLeft() const {
 
 Egg* EggManager::eggMonster() const {
     return _eggMonster.Get();
+}
+
+glm::vec3 EggManager::CameraRestPosition() const {
+    const engine::Transform* pivot = cameraPivot.Get();
+    if (!pivot) return transform()->position();
+    const auto* camera = pivot->gameObject()->GetComponentInChildren<engine::VirtualCamera>(true);
+    if (!camera) return pivot->position();
+    // The camera's place round the pivot as it stands unturned, then the turn it stops at.
+    const glm::vec3 unturned =
+        glm::inverse(pivot->rotation()) * (camera->transform()->position() - pivot->position());
+    const float degrees = access::ReduceMotion() ? 0.f : 360.f * TURN_DURATION / TURN_TIME;
+    return pivot->position() + glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)) * unturned;
 }
 
 std::string EggManager::TimerText(float left) {
@@ -130,10 +146,9 @@ void EggManager::DisplayEgglosion(bool mode) {
     Display();
     ResourcesManager* res = RESOURCESMANAGER.Get();
     const engine::GameObject* pf = res ? res->GetPrefab(EGG_PREFAB) : nullptr;
-    engine::GameObject* made =
-        pf ? engine::Instantiate(pf, transform()->position(), glm::quat(1.f, 0.f, 0.f, 0.f),
-                                 transform())
-           : nullptr;
+    engine::GameObject* made = pf ? engine::Instantiate(pf, transform()->position(),
+                                                        glm::quat(1.f, 0.f, 0.f, 0.f), transform())
+                                  : nullptr;
     Egg* hatching = made ? made->GetComponent<Egg>() : nullptr;
     if (!pf) spdlog::error("hatching: the catalogue has no \"{}\" template", EGG_PREFAB);
     if (made && !hatching) {

@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include <glm/vec3.hpp>
+
 #include "engine/core/Ref.h"
 #include "game/core/AMenu.h"
 
@@ -61,6 +63,10 @@ public:
     // Seconds of incubation still to run (may be negative once it is over).
     float timeLeft() const;
     Egg* eggMonster() const;
+    // Where the stage's camera stands once its turn has stopped (TURN_DURATION after the stage
+    // opens; at once with reduced motion, which does not turn it): what the hatched monster
+    // faces. The pivot's place when it holds no camera.
+    glm::vec3 CameraRestPosition() const;
     // Ends a hatching: the picture back at rest, the clock restarted, "hasEgg" 0 and the stage
     // closed 3 s later.
     void Reset();

@@ -1,6 +1,7 @@
 #include "game/core/EvolutionManager.h"
 
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -11,10 +12,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Collider.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/input/GestureSystem.h"
 #include "engine/input/LongPressGestureRecognizer.h"
+#include "engine/physics/Collider.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/Cam.h"
 #include "game/core/Game.h"
@@ -133,17 +134,38 @@ void EvolutionManager::FaceEachOther(Monster& monster) {
     stand->SetRotation(glm::quatLookAtLH(-glm::normalize(across), {0, 1, 0}));
 }
 
+glm::vec3 EvolutionManager::LaserTarget() const {
+    // Both forms stand on the same spot while the next one grows from nothing: the higher middle
+    // is the larger body, and the aim passes from one to the other without a jump.
+    glm::vec3 target = transform()->position();
+    float highest = -std::numeric_limits<float>::infinity();
+    for (engine::Transform* child : transform()->children()) {
+        const auto* form = child->gameObject()->GetComponent<Monster>();
+        if (!form || !child->gameObject()->activeInHierarchy()) continue;
+        glm::vec3 middle = child->position();
+        if (const auto* body = form->GetComponent<engine::Collider>())
+            middle = child->TransformPoint(body->center);
+        if (middle.y > highest) {
+            highest = middle.y;
+            target = middle;
+        }
+    }
+    return target;
+}
+
+void EvolutionManager::LateUpdate() {
+    if (!_pressing) return;
+    AimCube();
+}
+
 void EvolutionManager::AimCube() {
     engine::Transform* stand = tCharacter.Get();
     const CaptureCube* held = _cube.Get();
-    const Monster* monster = _evolvingMonster.Get();
-    if (!stand || !held || !monster) return;
+    if (!stand || !held || !_evolvingMonster) return;
     // The laser leaves the cube along its up axis; the character leans and turns, as it does
     // when aiming in play, until that axis meets the middle of the monster's body, whatever the
     // monster's height. The hand is off the character's axis, so a few passes settle it.
-    glm::vec3 target = monster->transform()->position();
-    if (const auto* body = monster->GetComponent<engine::Collider>())
-        target = monster->transform()->TransformPoint(body->center);
+    const glm::vec3 target = LaserTarget();
     const auto yawPitch = [](const glm::vec3& d) {
         return glm::vec2(std::atan2(d.x, d.z), std::atan2(-d.y, std::hypot(d.x, d.z)));
     };
@@ -181,7 +203,8 @@ void EvolutionManager::DisplayEvolutionStage(bool enable) {
     // Back home with a cube in the hand, as after every level (the stage's cube is gone). The
     // character is off the closed stage by now, so its item change is not cut short.
     const Game* g = GAME.Get();
-    if (MonsterInventory* panel = TeamPanel(); panel && !enable && g && g->state() == Game::States::Home)
+    if (MonsterInventory* panel = TeamPanel();
+        panel && !enable && g && g->state() == Game::States::Home)
         panel->SelectFirstButtonAvailable();
 }
 

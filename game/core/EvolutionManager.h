@@ -6,10 +6,14 @@
 // later it does not. The new form is stored by the team panel; the screen celebrates 2 s after
 // completion and closes 2 s later, bringing back the home screen, the map and the level camera.
 //
+// While the laser shines, the character turns every frame so that the beam stays on the body of
+// the form on the stage as it shrinks and as the next form grows.
 // Presses before the cube is in the hand, and after the evolution is complete, are ignored.
 #pragma once
 
 #include <memory>
+
+#include <glm/vec3.hpp>
 
 #include "engine/core/Ref.h"
 #include "game/core/AMenu.h"
@@ -37,6 +41,7 @@ public:
     engine::Ref<TutoEvolution> tutoEvolution;
 
     void Fields(engine::FieldVisitor& v) override;
+    void LateUpdate() override;
     void OnDestroyNotQuitting() override;
 
     // Opens the stage for the catalogue monster `idMonster`. The slot that evolves is found
@@ -55,11 +60,14 @@ public:
     // Whether a finger holds the laser on the monster now.
     bool isPressing() const { return _pressing; }
     engine::LongPressGestureRecognizer* longPress() const { return _longPress.get(); }
+    // Where the laser aims: the middle of the body of the largest form on the stage (the
+    // evolving monster shrinking, then the next form once it has outgrown it).
+    glm::vec3 LaserTarget() const;
 
 private:
     void DisplayEvolutionStage(bool enable);
     void FaceEachOther(Monster& monster);
-    // Turns `tCharacter` so that the held cube's laser meets the monster.
+    // Turns `tCharacter` so that the held cube's laser meets LaserTarget().
     void AimCube();
     void InitLongPress();
     void RemoveLongPress();

@@ -1,4 +1,4 @@
-// HpBar: the health bar over a monster, turned towards the player. Its fill shows the remaining
+// HpBar: the health bar over a monster, turned towards the camera. Its fill shows the remaining
 // share of the monster's health in the monster's side colour (red for enemies, green for the
 // team), and markers divide it into units of HP_STEP. A bar holds at most MAX_MARKERS units: past
 // that each unit stands for several points (the fewest whole points that keep the count within

@@ -3,8 +3,9 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/camera/Camera.h"
-#include "engine/camera/VirtualCamera.h"
+#include "engine/camera/CameraRig.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/fx/LookAtConstraint.h"
 #include "game/player/Player.h"
 
@@ -23,14 +24,20 @@ engine::LookAtConstraint* LookAtPlayer::lookAtConstraintHp() const {
     return _lookAtConstraintHp.Get();
 }
 
+engine::Transform* LookAtPlayer::Eye() const {
+    // The player stands below and in front of the eye: faced from there, a bar beside the path
+    // or across a trade's yard turns its edge to the screen.
+    if (const engine::CameraRig* rig = engine::CameraRig::Find(*scene()))
+        for (engine::Camera* camera : rig->cameras())
+            if (camera->isActiveAndEnabled()) return camera->transform();
+    Player* p = PLAYER.Get();
+    return p ? p->transform() : nullptr;
+}
+
 void LookAtPlayer::Start() {
     engine::LookAtConstraint* constraint = lookAtConstraintHp();
     if (!constraint) return;
-    engine::Transform* towards = nullptr;
-    if (Player* p = PLAYER.Get())
-        towards = p->transform();
-    else if (engine::Camera* cam = engine::Camera::main())
-        towards = cam->transform();
+    engine::Transform* towards = Eye();
     // Source 0 keeps its weight; a constraint without one gets a full-weight source.
     if (constraint->sources.empty()) {
         spdlog::warn("{}: the look-at constraint had no source; one was added", gameObject()->name);

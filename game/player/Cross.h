@@ -1,4 +1,4 @@
-// Cross: the short-lived mark of a refused capture. It faces the player, rises by 2 over 1 s,
+// Cross: the short-lived mark of a refused capture. It faces the camera, rises by 2 over 1 s,
 // fades out over 0.5 s and removes itself.
 #pragma once
 

@@ -186,25 +186,33 @@ TEST_F(CameraScene, FollowOffsetIsReadInTheChosenFrameAndLookAtAimsTheEye) {
     target->transform()->localScale = glm::vec3(3.f);  // scale must not stretch the offset
     GameObject* aim = scene.CreateGameObject("aim");
     aim->transform()->localPosition = {0, 0, 0};
+    aim->transform()->SetEulerAngles({0, 90, 0});  // the aim's offset is not turned with it
 
     struct Case {
         FollowFrame frame;
+        glm::vec3 lookAtOffset;
         glm::vec3 eye;
     };
     const Case cases[] = {
-        {FollowFrame::Target, {10 - 5, 2, 0}},  // (0, 2, -5) turned a quarter: behind is -X
-        {FollowFrame::World, {10, 2, -5}},
+        {FollowFrame::Target,
+         {0, 0, 0},
+         {10 - 5, 2, 0}},  // (0, 2, -5) turned a quarter: behind is -X
+        {FollowFrame::World, {0, 0, 0}, {10, 2, -5}},
+        {FollowFrame::World, {0, 1.5f, 0}, {10, 2, -5}},  // a face above the aim's feet
+        {FollowFrame::World, {0, 0, 3}, {10, 2, -5}},
     };
     for (const Case& c : cases) {
         VirtualCamera* v = Virtual("v", {50, 50, 50});
         v->follow = target->transform();
         v->lookAt = aim->transform();
+        v->lookAtOffset = c.lookAtOffset;
         v->followOffset = {0, 2, -5};
         v->followFrame = c.frame;
         const CameraState s = v->State();
         EXPECT_NEAR(glm::distance(s.position, c.eye), 0.f, 1e-4f) << int(c.frame);
         const glm::vec3 forward = s.rotation * glm::vec3(0, 0, 1);
-        EXPECT_NEAR(glm::dot(forward, glm::normalize(-c.eye)), 1.f, 1e-5f) << "aims at lookAt";
+        EXPECT_NEAR(glm::dot(forward, glm::normalize(c.lookAtOffset - c.eye)), 1.f, 1e-5f)
+            << "aims at lookAt's position plus the offset in world axes";
         EXPECT_GT((s.rotation * glm::vec3(0, 1, 0)).y, 0.f) << "stays upright";
         scene.DestroyImmediate(v->gameObject());
     }
@@ -516,7 +524,7 @@ TEST(CameraContent, ARigLoadedFromATemplateTakesItsFieldsAndReferences) {
         {"name": "Player", "position": [0, 0, 4], "rotation": [0, 180, 0]},
         {"name": "Trainer", "position": [0, 1, 20]},
         {"name": "Shot", "components": [{"type": "VirtualCamera", "priority": 7,
-            "follow": {"ref": "Player"}, "lookAt": {"ref": "Trainer"},
+            "follow": {"ref": "Player"}, "lookAt": {"ref": "Trainer"}, "lookAtOffset": [0, 2, 0],
             "followOffset": [0, 1, 2], "followFrame": "Target", "fieldOfView": 45,
             "overrideBlend": true, "blendIn": {"style": "Cut"}}]}]
     })";
@@ -534,7 +542,9 @@ TEST(CameraContent, ARigLoadedFromATemplateTakesItsFieldsAndReferences) {
     EXPECT_EQ(cam->liveVirtualCamera(), shot);
     // The player faces -Z, so its "2 ahead" lies towards -Z.
     EXPECT_NEAR(glm::distance(cam->transform()->position(), glm::vec3(0, 1, 2)), 0.f, 1e-4f);
-    EXPECT_NEAR(glm::dot(cam->transform()->forward(), glm::vec3(0, 0, 1)), 1.f, 1e-5f);
+    // Aimed at the trainer's position raised by the offset: (0, 3, 20) from (0, 1, 2).
+    EXPECT_NEAR(glm::dot(cam->transform()->forward(), glm::normalize(glm::vec3(0, 2, 18))), 1.f,
+                1e-5f);
     EXPECT_FLOAT_EQ(cam->fieldOfView, 45.f);
 }
 

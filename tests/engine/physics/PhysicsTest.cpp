@@ -272,6 +272,24 @@ TEST_F(PhysicsScene, ATriggerBesideASolidColliderIsLeftOutOfTheBody) {
     EXPECT_FALSE(Physics::Raycast({2, 0, 0}, {0, 0, 1}, hit));
 }
 
+TEST_F(PhysicsScene, AColliderGrownBackFromNothingIsFoundAtItsNewSize) {
+    // As a form that grows from scale zero: the shape follows the scale every step.
+    GameObject* box = Box("grower", {0, 0, 0}, {2, 2, 2});
+    struct Step {
+        float scale;
+        bool found;  // at 0.6 from the centre, inside a 2-wide box from scale 0.6 on
+    };
+    for (const Step& s : {Step{1.f, true}, Step{0.f, false}, Step{0.2f, false}, Step{1.f, true},
+                          Step{0.f, false}, Step{0.8f, true}}) {
+        box->transform()->localScale = glm::vec3(s.scale);
+        Steps(1);
+        RaycastHit hit;
+        EXPECT_EQ(Physics::Raycast({0.f, 5.f, 0.6f}, {0, -1, 0}, hit, 10.f), s.found)
+            << "scale " << s.scale;
+        if (s.found) EXPECT_NEAR(hit.point.y, s.scale, 1e-3f) << "the top at the new size";
+    }
+}
+
 TEST_F(PhysicsScene, DeactivatedOrDestroyedObjectsLeaveTheWorld) {
     GameObject* box = Box("box", {0, 0, 5}, {1, 1, 1});
     RaycastHit hit;

@@ -1,11 +1,12 @@
 // The egg, in the shipped main scene: the incubation clock and its text, the stored "hasEgg"
 // moving along (1 to 2 after five minutes of the run, 2 to 3 as the button starts to wobble, 3
 // back to 2 at the next launch), and the hatching: a tap at home bursts the shell, blows its
-// pieces apart and adds the monster in a new slot, once.
+// pieces apart and adds the monster in a new slot, once, the monster facing the camera.
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -13,10 +14,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/Map.h"
-#include "game/monsters/Monster.h"
 #include "game/core/Egg.h"
 #include "game/core/EggManager.h"
+#include "game/core/Map.h"
+#include "game/monsters/Monster.h"
 #include "tests/game/player/TeamWorld.h"
 
 namespace {
@@ -28,9 +29,9 @@ TEST(EggTimer, TextIsMinutesAndTwoDigitSeconds) {
         float left;
         const char* text;
     };
-    const Case cases[] = {{300.f, "5:00"}, {299.5f, "4:59"}, {65.f, "1:05"}, {60.f, "1:00"},
-                          {59.99f, "0:59"}, {9.5f, "0:09"}, {0.4f, "0:00"}, {0.f, ""},
-                          {-3.f, ""}};
+    const Case cases[] = {{300.f, "5:00"}, {299.5f, "4:59"}, {65.f, "1:05"},
+                          {60.f, "1:00"},  {59.99f, "0:59"}, {9.5f, "0:09"},
+                          {0.4f, "0:00"},  {0.f, ""},        {-3.f, ""}};
     for (const Case& c : cases) EXPECT_EQ(EggManager::TimerText(c.left), c.text) << c.left;
 }
 
@@ -46,7 +47,8 @@ TEST_F(EggWorld, WithoutAnEggNothingShowsAndNothingIsStored) {
     Start();
     Run(1.f);
     EXPECT_FALSE(ButtonShown());
-    EXPECT_FALSE(game::MVBehaviour::DATAMANAGER->HasKey(EggManager::KEY)) << "nothing grants an egg";
+    EXPECT_FALSE(game::MVBehaviour::DATAMANAGER->HasKey(EggManager::KEY))
+        << "nothing grants an egg";
 }
 
 TEST_F(EggWorld, AnIncubatingEggIsReadyAfterFiveMinutesOfTheRun) {
@@ -141,6 +143,36 @@ TEST_F(EggWorld, HatchingBurstsTheShellAndAddsOneSlotThenTheStageCloses) {
     EXPECT_TRUE(engine::NavMesh::exists()) << "the level shown again can be walked again";
     EXPECT_EQ(inventory()->slotCount(), 2) << "one burst, one slot";
     EXPECT_EQ(eggs()->eggMonster(), nullptr) << "the egg is gone with its stage";
+}
+
+TEST_F(EggWorld, TheHatchedMonsterFacesTheCameraWhereTheStageComesToRest) {
+    struct Case {
+        const char* name;
+        bool reduceMotion;  // the camera does not turn
+    };
+    for (const Case c : {Case{"a turning camera", false}, Case{"reduced motion", true}}) {
+        StoreInt("hasEgg1", 2);
+        StoreInt("REDUCEMOTION1", c.reduceMotion ? 1 : 0);
+        Store("MONSTERS1", "[3]");
+        Start();
+        TapEgg();
+        game::Egg* egg = eggs()->eggMonster();
+        ASSERT_NE(egg, nullptr) << c.name;
+        // From the burst to the stage's end, sampled every frame once the camera has stopped.
+        int facing = 0, samples = 0;
+        for (int frame = 0; eggs()->shown() && frame < 6 * 60; ++frame) {
+            Frame();
+            const game::Monster* m = egg ? egg->shownMonster() : nullptr;
+            if (!m || float(frame) / 60.f < EggManager::TURN_DURATION + 0.1f) continue;
+            glm::vec3 toEye =
+                engine::Camera::main()->transform()->position() - m->transform()->position();
+            toEye.y = 0.f;
+            ++samples;
+            facing += glm::dot(m->transform()->forward(), glm::normalize(toEye)) > 0.97f;
+        }
+        EXPECT_GT(samples, 60) << c.name << ": the monster stays on the stage after the turn";
+        EXPECT_EQ(facing, samples) << c.name << ": its face towards the camera at every frame";
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The evolution screen in the shipped main scene: what opening it swaps (the map, the level
-// camera, the character's place, the menus), the camera's turn about the stage, and everything
-// put back when it closes.
+// camera, the character's place, the menus), the camera's turn about the stage, the laser kept
+// on the monster as it shrinks and as its next form grows, and everything put back when it
+// closes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,10 +10,13 @@
 
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Transform.h"
+#include "engine/fx/LaserBeam.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/input/GestureSystem.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavWorld.h"
-#include "engine/input/GestureSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/Cam.h"
 #include "game/core/EvolutionManager.h"
@@ -100,6 +104,42 @@ TEST_F(EvolutionWorld, ACompletedEvolutionClosesTheStageAndRestoresEverything) {
     EXPECT_EQ(StoredTeam(), (std::vector<int>{1, -1}));
     engine::Input::Up(0, 624, 1344);
     Frame();
+}
+
+TEST_F(EvolutionWorld, TheLaserStaysOnTheMonsterAsItShrinksAndAsTheNextFormGrows) {
+    Store("MONSTERS1", "[0,-1]");
+    Start();
+    screen()->DisplayEvolution(0, 0);
+    Run(0.6f);
+    ASSERT_NE(screen()->cube(), nullptr);
+    engine::Input::Down(0, 624, 1344);
+    Frame();
+    // Every frame the beam shines, its end is inside the body of a form on the stage.
+    int shining[3] = {0, 0, 0}, onBody[3] = {0, 0, 0};
+    for (int frame = 0; frame < 6 * 60 && !screen()->isEvolutionComplete(); ++frame) {
+        Frame();
+        const engine::GameObject* laser =
+            screen()->cube() ? screen()->cube()->captureLaser() : nullptr;
+        const auto* beam = laser ? laser->GetComponentInChildren<engine::LaserBeam>() : nullptr;
+        if (!beam || !beam->isShining()) continue;
+        const int phase = screen()->phase();
+        ++shining[phase];
+        for (engine::Collider* c : engine::Physics::OverlapSphere(beam->endPoint(), 0.05f)) {
+            const auto* form = c->gameObject()->GetComponentInParent<game::Monster>();
+            if (form && form->transform()->parent() == screen()->transform()) {
+                ++onBody[phase];
+                break;
+            }
+        }
+    }
+    engine::Input::Up(0, 624, 1344);
+    Frame();
+    EXPECT_TRUE(screen()->isEvolutionComplete());
+    for (int phase : {1, 2}) {
+        EXPECT_GT(shining[phase], 60) << "phase " << phase << ": the laser shone through it";
+        EXPECT_EQ(onBody[phase], shining[phase])
+            << "phase " << phase << ": frames it ended on the body";
+    }
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // the camera cut at each throw, the closing shot, the revenge offer and what the stadium leaves
 // behind when it goes.
 #include "engine/anim/Animator.h"
+#include "engine/camera/Camera.h"
+#include "engine/platform/Services.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/player/Character.h"
 #include "game/core/MenuGame.h"
 #include "game/core/MenuLose.h"
+#include "game/player/Character.h"
 #include "tests/game/levels/StadiumWorld.h"
 
 using namespace stadium_test;
@@ -18,6 +21,28 @@ protected:
     engine::GameObject* banner() const { return game()->menuGame->trainerBanner.Get(); }
     bool PanelShown() const { return inventory()->gameObject()->activeInHierarchy(); }
     float TrainerCamX() const { return stadium()->cinematic.trainercam->transform()->position().x; }
+    // Where the trainer's face is on the screen, in pixels (z: its depth in front of the eye).
+    glm::vec3 FaceOnScreen() const {
+        const engine::Transform* head = trainer()->transform()->Find("Figure/Head");
+        const engine::Camera* eye = engine::Camera::main();
+        if (!head || !eye) return glm::vec3(-1.f);
+        return eye->WorldToScreenPoint(head->position());
+    }
+    // Whether the face is framed: in the picture, in front of the eye, and clear of the name
+    // banner across the top (by a head's height, 8 % of the screen at this lens).
+    ::testing::AssertionResult FaceFramed() const {
+        const glm::vec3 face = FaceOnScreen();
+        const float w = float(engine::Services::ScreenWidth()),
+                    h = float(engine::Services::ScreenHeight());
+        const auto* bannerBox = banner()->GetComponent<engine::RectTransform>();
+        const float bannerBottom = bannerBox ? bannerBox->screenRect().min.y : h;
+        if (face.z <= 0.f || face.x < 0.2f * w || face.x > 0.8f * w || face.y < 0.3f * h ||
+            face.y > bannerBottom - 0.08f * h)
+            return ::testing::AssertionFailure()
+                   << "the face at " << face.x << ", " << face.y << " (depth " << face.z
+                   << "), the banner from " << bannerBottom << " up";
+        return ::testing::AssertionSuccess();
+    }
 
     // One sample a frame from Play on.
     struct Sample {
@@ -31,7 +56,8 @@ protected:
         std::vector<Sample> samples;
         Play();
         for (int i = 1; i <= int(seconds * 60 + 0.5f); ++i) {
-            samples.push_back({float(i) / 60.f, LiveCamera(), PanelShown(), trainer()->isActive(), OnField()});
+            samples.push_back(
+                {float(i) / 60.f, LiveCamera(), PanelShown(), trainer()->isActive(), OnField()});
             Frame();
         }
         return samples;
@@ -91,6 +117,31 @@ TEST_F(StadiumTest, TheIntroShowsTheTrainerThenHandsOverAndCutsAtTheFirstThrow) 
     EXPECT_NEAR(TrainerCamX(), -1.f, 1e-3f) << "the intro's slide ended at x = -1";
 }
 
+TEST_F(StadiumTest,
+       TheTrainerCameraFramesTheTrainersFaceBelowTheBannerInTheIntroAndTheClosingShot) {
+    struct Shot {
+        const char* name;
+        bool rounds;     // without any, the closing shot follows the intro at once
+        float from, to;  // seconds after Play
+    };
+    // The blend into the trainer camera takes the intro's first second; the first throw cuts
+    // away at about 6.5 s; the closing slide runs 3 s.
+    const Shot shots[] = {{"the intro, its slide and its rest", true, 1.2f, 6.4f},
+                          {"the closing shot", false, 3.7f, 6.6f}};
+    for (const Shot& shot : shots) {
+        StartStadium();
+        if (!shot.rounds) trainer()->rounds.clear();
+        Play();
+        for (float t = 0.f; t < shot.to; t += 1.f / 60.f) {
+            if (t >= shot.from) {
+                ASSERT_EQ(LiveCamera(), "TrainerCam") << shot.name << " at " << t;
+                ASSERT_TRUE(FaceFramed()) << shot.name << " at " << t;
+            }
+            Frame();
+        }
+    }
+}
+
 TEST_F(StadiumTest, TheTrainerStrikesItsIntroPoseTwoSecondsIn) {
     StartStadium();
     engine::Animator* a = trainer()->animator();
@@ -100,7 +151,8 @@ TEST_F(StadiumTest, TheTrainerStrikesItsIntroPoseTwoSecondsIn) {
     EXPECT_EQ(a->currentStateName(), "Idle");
     Run(0.3f);
     EXPECT_EQ(a->GetInteger("StartRandom"), 0) << "Rocco tips his cap";
-    EXPECT_TRUE(a->IsInState("StartCap") || a->nextStateName() == "StartCap") << a->currentStateName();
+    EXPECT_TRUE(a->IsInState("StartCap") || a->nextStateName() == "StartCap")
+        << a->currentStateName();
     // The pose's clip greets through the trainer: a whoosh, then Rocco's battle cry.
     const std::vector<std::string> sounds = Played();
     const auto woosh = std::find(sounds.begin(), sounds.end(), "Woosh");
@@ -124,7 +176,8 @@ TEST_F(StadiumTest, NoThrowWhileTheIntroHidesTheTeamPanel) {
     engine::Input::Up(0, 600, 1500);
     Run(0.2f);
     EXPECT_EQ(player()->state(), game::Player::States::Throw) << "the cube stays in the hand";
-    EXPECT_EQ(player()->character()->transform()->localEulerAngles(), glm::vec3(0.f)) << "no aiming";
+    EXPECT_EQ(player()->character()->transform()->localEulerAngles(), glm::vec3(0.f))
+        << "no aiming";
 
     // A finger that went down during the intro stays ignored until it is lifted.
     engine::Input::Down(0, 600, 1400);
@@ -138,7 +191,8 @@ TEST_F(StadiumTest, NoThrowWhileTheIntroHidesTheTeamPanel) {
     Run(0.1f);
     engine::Input::Up(0, 600, 1400);
     Run(0.1f);
-    EXPECT_EQ(player()->state(), game::Player::States::ThrowItem) << "with the panel back, a tap throws";
+    EXPECT_EQ(player()->state(), game::Player::States::ThrowItem)
+        << "with the panel back, a tap throws";
 }
 
 TEST_F(StadiumTest, NoMonsterOfAStadiumCanBeCaptured) {
@@ -147,7 +201,8 @@ TEST_F(StadiumTest, NoMonsterOfAStadiumCanBeCaptured) {
     trainer()->Active();
     ASSERT_GE(RunUntil([&] { return OnField() > 0; }, 6.f), 0.f);
     game::Monster* m = TrainerMonsters().front();
-    ASSERT_EQ(m->evolutions.previousEvolution.Get(), nullptr) << "a base form, capturable elsewhere";
+    ASSERT_EQ(m->evolutions.previousEvolution.Get(), nullptr)
+        << "a base form, capturable elsewhere";
     EXPECT_FALSE(m->CanBeCaptured());
 }
 
@@ -157,7 +212,8 @@ TEST_F(StadiumTest, ATrainerWithoutRoundsGetsTheClosingShotRightAfterTheIntro) {
     const std::vector<Sample> s = PlayFor(7.f);
     EXPECT_TRUE(trainer()->defeated());
     for (const Sample& x : s) {
-        EXPECT_EQ(x.camera, "TrainerCam") << "at " << x.t << ": the intro runs into the closing shot";
+        EXPECT_EQ(x.camera, "TrainerCam")
+            << "at " << x.t << ": the intro runs into the closing shot";
         EXPECT_FALSE(x.panel) << "at " << x.t << ": nothing to throw at a beaten trainer";
     }
     EXPECT_NEAR(TrainerCamX(), 1.f, 1e-3f) << "the closing slide ends at x = +1";

@@ -1,7 +1,10 @@
 // The health bar: markers laid out from maxHp at creation, the fill in the side's colour, facing
-// the player; and companions destroyed with their object.
+// the camera; and companions destroyed with their object.
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
+#include "engine/camera/Camera.h"
 #include "engine/fx/LookAtConstraint.h"
 #include "engine/ui/Image.h"
 #include "game/monsters/DestroyOnDeath.h"
@@ -129,13 +132,45 @@ TEST_F(HealthBar, TheFillShowsTheShareOfHealthInTheSidesColour) {
     }
 }
 
-TEST_F(HealthBar, TheBarFacesThePlayerKeepingItsWeight) {
-    WithBar(3, true);
+TEST_F(HealthBar, TheBarFacesTheCameraKeepingItsWeightAndThePlayerWithoutOne) {
+    struct Case {
+        const char* name;
+        bool camera;
+    };
+    for (const Case c : {Case{"a camera", true}, Case{"no camera", false}}) {
+        engine::GameObject* eye = nullptr;
+        if (c.camera) {
+            eye = env.scene->CreateGameObject("Camera");
+            eye->AddComponent<engine::Camera>();
+        }
+        WithBar(3, true);
+        Frame();
+        const auto& sources = bar->lookAtConstraintHp()->sources;
+        ASSERT_EQ(sources.size(), 1u) << c.name;
+        EXPECT_EQ(sources[0].sourceTransform.Get(),
+                  c.camera ? eye->transform() : player->transform())
+            << c.name;
+        EXPECT_FLOAT_EQ(sources[0].weight, 0.7f) << c.name;
+        if (eye) env.scene->DestroyImmediate(eye);
+    }
+}
+
+TEST_F(HealthBar, ABarBesideThePathTurnsItsFaceToTheEyeNotToThePlayer) {
+    // As on a safari: the eye high behind the player, a monster well off to one side.
+    engine::GameObject* eye = env.scene->CreateGameObject("Camera");
+    eye->AddComponent<engine::Camera>();
+    eye->transform()->SetPosition({0, 9, -12});
+    player->transform()->SetPosition({0, 0, 0});
+    Monster* m = WithBar(3, true);
+    m->transform()->SetPosition({9, 0, 14});
+    bar->transform()->localPosition = {0, 1.5f, 0};
     Frame();
-    const auto& sources = bar->lookAtConstraintHp()->sources;
-    ASSERT_EQ(sources.size(), 1u);
-    EXPECT_EQ(sources[0].sourceTransform.Get(), player->transform());
-    EXPECT_FLOAT_EQ(sources[0].weight, 0.7f);
+    const engine::Transform* t = bar->transform();
+    const glm::vec3 toEye = glm::normalize(eye->transform()->position() - t->position());
+    const glm::vec3 toPlayer = glm::normalize(player->transform()->position() - t->position());
+    EXPECT_GT(glm::dot(t->forward(), toEye), 0.999f) << "the face looks at the eye";
+    EXPECT_LT(glm::dot(t->forward(), toPlayer), 0.95f) << "not at the player below it";
+    EXPECT_NEAR(t->right().y, 0.f, 1e-4f) << "its long edge stays level";
 }
 
 TEST_F(HealthBar, HidingAndIdlingDeactivateTheBar) {
