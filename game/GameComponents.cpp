@@ -25,6 +25,7 @@
 #include "game/core/Step.h"
 #include "game/core/StepFade.h"
 #include "game/core/Steps.h"
+#include "game/core/TeamFullHint.h"
 #include "game/core/TimeBar.h"
 #include "game/core/TutoCapture.h"
 #include "game/core/TutoEvolution.h"
@@ -117,6 +118,7 @@ void RegisterGameComponents() {
     r.Register<TutoEvolution>("TutoEvolution");
     r.Register<TutoEvolveAtHome>("TutoEvolveAtHome");
     r.Register<TimeBar>("TimeBar");
+    r.Register<TeamFullHint>("TeamFullHint");
     r.Register<SettingManager>("SettingManager");
     r.Register<NoInternetManager>("NoInternetManager");
     r.Register<Monster>("Monster");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -72,6 +74,19 @@ void main() {
     fragColor = c;
 }
 )";
+
+// Where the copies of a text's rim go, as unit directions: eight around the glyph, and eight
+// more between them once the rim is wide enough for gaps to show at the corners of thin strokes.
+std::vector<glm::vec2> TextRimDirections(float widthPixels) {
+    const int copies = widthPixels > 2.5f ? 16 : 8;
+    std::vector<glm::vec2> out;
+    out.reserve(static_cast<size_t>(copies));
+    for (int i = 0; i < copies; ++i) {
+        const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(copies);
+        out.emplace_back(std::cos(angle), std::sin(angle));
+    }
+    return out;
+}
 
 // The graphic's outlines, enabled ones in component order.
 std::vector<const Outline*> OutlinesOf(const GameObject& object) {
@@ -201,10 +216,12 @@ void UiRenderer::DrawTree(const GameObject& object) {
             else if (const auto* text = dynamic_cast<const Text*>(g))
                 DrawText(*text, shift, effect);
         }
-        if (const auto* image = dynamic_cast<const Image*>(g))
+        if (const auto* image = dynamic_cast<const Image*>(g)) {
             DrawImage(*image, {0.f, 0.f}, color);
-        else if (const auto* text = dynamic_cast<const Text*>(g))
+        } else if (const auto* text = dynamic_cast<const Text*>(g)) {
+            DrawTextRim(*text, color.a);
             DrawText(*text, {0.f, 0.f}, color);
+        }
     }
     for (const Transform* child : object.transform()->children()) DrawTree(*child->gameObject());
     _turn = outerTurn;
@@ -262,6 +279,10 @@ void UiRenderer::DrawImage(const Image& image, glm::vec2 shift, const Color& col
 }
 
 void UiRenderer::DrawText(const Text& text, glm::vec2 shift, const Color& color) {
+    DrawText(text, std::span<const glm::vec2>(&shift, 1), color);
+}
+
+void UiRenderer::DrawText(const Text& text, std::span<const glm::vec2> shifts, const Color& color) {
     if (color.a <= 0.f || text.text.empty() || text.fontSize <= 0) return;
     const RectTransform* rt = text.rectTransform();
     const Rect box = rt->screenRect();
@@ -271,24 +292,39 @@ void UiRenderer::DrawText(const Text& text, glm::vec2 shift, const Color& color)
     const TextLayout layout =
         TextLayout::Lay(DecodeUtf8(text.text), font, pixelSize, box.size, text.alignment);
     Use(&font.texture());
-    const glm::vec2 topLeft{box.min.x + shift.x, box.max().y + shift.y};
     const RoundedBox square;
-    for (const TextLayout::Line& line : layout.lines) {
-        // Whole pixels for the line's start keep the glyphs' edges as baked.
-        glm::vec2 lineShift{0.f};
-        if (_snapToPixels && line.count) {
-            const glm::vec2 start =
-                topLeft + glm::vec2{layout.glyphs[line.first].pen.x, -line.baseline};
-            lineShift = glm::round(start) - start;
-        }
-        for (size_t i = line.first; i < line.first + line.count; ++i) {
-            const TextLayout::Glyph& g = layout.glyphs[i];
-            const std::optional<Font::Quad> q = font.GlyphQuad(g.c, pixelSize);
-            if (!q) continue;
-            const glm::vec2 pen = topLeft + glm::vec2{g.pen.x, -g.pen.y} + lineShift;
-            Quad({pen + q->min, q->max - q->min}, q->uvTopLeft, q->uvBottomRight, color, square);
+    for (glm::vec2 shift : shifts) {
+        const glm::vec2 topLeft{box.min.x + shift.x, box.max().y + shift.y};
+        for (const TextLayout::Line& line : layout.lines) {
+            // Whole pixels for the line's start keep the glyphs' edges as baked.
+            glm::vec2 lineShift{0.f};
+            if (_snapToPixels && line.count) {
+                const glm::vec2 start =
+                    topLeft + glm::vec2{layout.glyphs[line.first].pen.x, -line.baseline};
+                lineShift = glm::round(start) - start;
+            }
+            for (size_t i = line.first; i < line.first + line.count; ++i) {
+                const TextLayout::Glyph& g = layout.glyphs[i];
+                const std::optional<Font::Quad> q = font.GlyphQuad(g.c, pixelSize);
+                if (!q) continue;
+                const glm::vec2 pen = topLeft + glm::vec2{g.pen.x, -g.pen.y} + lineShift;
+                Quad({pen + q->min, q->max - q->min}, q->uvTopLeft, q->uvBottomRight, color,
+                     square);
+            }
         }
     }
+}
+
+void UiRenderer::DrawTextRim(const Text& text, float alpha) {
+    if (!(text.outlineWidth > 0.f)) return;
+    const float unit = text.rectTransform()->pixelsPerUnit().y;
+    // Thinner than a pixel it would vanish between the copies' own edges.
+    const float width = std::max(text.outlineWidth * unit, 1.f);
+    const Color rim{text.outlineColor.r, text.outlineColor.g, text.outlineColor.b,
+                    text.outlineColor.a * alpha};
+    std::vector<glm::vec2> shifts = TextRimDirections(width);
+    for (glm::vec2& shift : shifts) shift *= width;
+    DrawText(text, shifts, rim);
 }
 
 void UiRenderer::Use(const gl::Texture* texture) {

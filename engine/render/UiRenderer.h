@@ -8,10 +8,13 @@
 // Images are drawn as boxes, sprites or filled shapes (FillGeometry); rounded corners are cut in
 // the fragment shader from the box's signed distance, so they stay smooth at any scale. Texts
 // are laid out by TextLayout and drawn from the nearest baked font size at or above their pixel
-// size. An Outline is the same graphic again, shifted and in its own colour, just before it.
+// size. An Outline is the same graphic again, shifted and in its own colour, just before it; a
+// text's own rim (Text::outlineWidth) is the text drawn again at points all around it, between the
+// outlines and the letters.
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <glm/mat3x3.hpp>
@@ -53,6 +56,10 @@ private:
     void DrawTree(const GameObject& object);
     void DrawImage(const Image& image, glm::vec2 shift, const Color& color);
     void DrawText(const Text& text, glm::vec2 shift, const Color& color);
+    // The text laid out once and drawn at each shift, in one colour.
+    void DrawText(const Text& text, std::span<const glm::vec2> shifts, const Color& color);
+    // The text's own rim, when it has one, under the letters; `alpha` is the text's drawn alpha.
+    void DrawTextRim(const Text& text, float alpha);
     const Font& FontFor(float pixelSize) const;
     // Queues a triangle list drawn with `texture`, flushing first when it is another one.
     void Use(const gl::Texture* texture);

@@ -12,6 +12,8 @@ void Text::Fields(FieldVisitor& v) {
     v("text", text);
     v("fontSize", fontSize);
     v("alignment", alignment);
+    v("outlineWidth", outlineWidth, Between(0, MAX_OUTLINE_WIDTH));
+    v("outlineColor", outlineColor);
 }
 
 void Text::Awake() {

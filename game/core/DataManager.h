@@ -58,15 +58,12 @@ public:
     bool IsFirstCaptureDone() const;
     // Writes the flag when it is not stored yet (one write in the player's life).
     void SetFirstCaptureDone();
-<<<<<<< HEAD
     // The first level is a lesson until the player has captured once: the stored level is
     // LESSON_LEVEL and no capture was ever made.
     bool IsCaptureLessonDue() const;
-=======
     bool IsEvolveLessonDone() const;
     // Writes the flag when it is not stored yet (one write in the player's life).
     void SetEvolveLessonDone();
->>>>>>> h/stage
 
 private:
     mutable bool _reportedLowLevel = false;

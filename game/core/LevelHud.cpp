@@ -65,7 +65,9 @@ void LevelHud::Refresh(bool force) {
         _map = engine::Ref<Map>(map);
         if (engine::Text* label = tLevel.Get()) {
             const DataManager* data = DATAMANAGER.Get();
-            label->text = LABEL_PREFIX + std::to_string(data ? data->GetLevel() : 1);
+            const std::string title = map ? map->Title() : std::string();
+            label->text =
+                title.empty() ? LABEL_PREFIX + std::to_string(data ? data->GetLevel() : 1) : title;
             const bool safari = map && map->IsSafari();
             if (auto* rect = label->GetComponent<engine::RectTransform>())
                 rect->anchoredPosition = safari ? safariLabelPosition : _labelPosition;

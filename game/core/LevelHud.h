@@ -1,9 +1,9 @@
 // LevelHud: the strip at the top of the in-game screen that tells where the player is: the stored
-// level ("Level 4") and one dot per step of the map, the steps done filled, the current one lit
-// and larger, the ones ahead hollow. The three looks differ in fill and size as well as colour.
-// It follows the current map every frame (a new map rebuilds the dots; a step change pops the new
-// current dot). On a safari, whose time bar takes the top of the screen, the dots are hidden and
-// the label moves below the bar.
+// level ("Level 4"), or the map's own title where it has one (a safari), and one dot per step of
+// the map, the steps done filled, the current one lit and larger, the ones ahead hollow. The
+// three looks differ in fill and size as well as colour. It follows the current map every frame
+// (a new map rebuilds the dots; a step change pops the new current dot). On a safari, whose time
+// bar takes the top of the screen, the dots are hidden and the label moves below the bar.
 #pragma once
 
 #include <string>

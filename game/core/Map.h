@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -56,6 +57,12 @@ public:
     // While the first level is a lesson (DataManager::IsCaptureLessonDue), its wild monsters do
     // not come for the trainer: the lesson cannot be lost. Allies are fought as ever.
     bool HoldsEnemiesBack() const;
+    // What the in-game strip calls this map; empty: the strip names the stored level.
+    virtual std::string Title() const { return {}; }
+    // Whether the in-game back button may abandon the map now. A map that is playing out
+    // something the player must not cut short (a swap, a battle already won) says no, and the
+    // button is away until it says yes again or another map takes its place.
+    virtual bool CanLeave() const { return true; }
 
     // The monsters (AMonster) on active objects at or below the current step, scene order.
     std::vector<AMonster*> MonstersOnCurrentStep() const;

@@ -1,12 +1,16 @@
 #include "game/core/MenuExchange.h"
 
 #include "engine/assets/FieldVisitor.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/core/DataManager.h"
 #include "game/core/MenuHome.h"
 #include "game/core/ResourcesManager.h"
 #include "game/core/ScreenActions.h"
+#include "game/monsters/Monster.h"
+#include "game/monsters/MonsterForm.h"
 
 namespace game {
 
@@ -15,6 +19,10 @@ void MenuExchange::Fields(engine::FieldVisitor& v) {
     v("bNo", bNo);
     v("iWanted", iWanted);
     v("iGiven", iGiven);
+    v("tWantedName", tWantedName);
+    v("tWantedForm", tWantedForm);
+    v("tGivenName", tGivenName);
+    v("tGivenForm", tGivenForm);
 }
 
 void MenuExchange::Start() {
@@ -34,6 +42,19 @@ void MenuExchange::Display(std::function<void()> onExchange) {
         if (MenuHome* home = g->menuHome.Get()) home->Hide();
     AMenu::Display();
     _onExchange = std::move(onExchange);
+}
+
+void MenuExchange::ShowOffer(const Monster* wanted, const Monster* given) {
+    auto show = [](const engine::Ref<engine::Image>& portrait,
+                   const engine::Ref<engine::Text>& name, const engine::Ref<engine::Text>& form,
+                   const Monster* m) {
+        if (engine::Image* i = portrait.Get(); i && m)
+            i->sprite = m->monsterCustomization.spriteMonster;
+        if (engine::Text* t = name.Get()) t->text = m ? m->gameObject()->name : std::string();
+        if (engine::Text* t = form.Get()) t->text = m ? MonsterForm::Of(*m).Name() : std::string();
+    };
+    show(iWanted, tWantedName, tWantedForm, wanted);
+    show(iGiven, tGivenName, tGivenForm, given);
 }
 
 void MenuExchange::NextLevel() {

@@ -7,7 +7,7 @@
 #include "engine/ui/Image.h"
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
-#include "game/core/MenuHome.h"
+#include "game/core/Map.h"
 #include "game/core/ScreenActions.h"
 #include "game/levels/Safari.h"
 
@@ -18,6 +18,7 @@ void BSafari::Fields(engine::FieldVisitor& v) {
     v("safariMap", safariMap);
     v("levelUnlock", levelUnlock, engine::Between(1, 1000000));
     v("bannerUnlock", bannerUnlock);
+    v("bannerChosen", bannerChosen);
 }
 
 void BSafari::CheckContent(std::vector<std::string>& errors) const {
@@ -29,7 +30,27 @@ void BSafari::CheckContent(std::vector<std::string>& errors) const {
 void BSafari::Awake() {
     MVBehaviour::Awake();
     CheckUnlock();
-    OnClick(bSafari, this, [this] { GoToSafari(); });
+    OnClick(bSafari, this, [this] { OnTap(); });
+}
+
+void BSafari::LateUpdate() {
+    // Follows the map rather than the taps: a map built by anything else (the game coming home,
+    // another entry) clears the mark as well.
+    if (engine::GameObject* banner = bannerChosen.Get())
+        if (banner->activeSelf() != chosen()) banner->SetActive(chosen());
+}
+
+void BSafari::OnTap() {
+    if (chosen())
+        LeaveSafari();
+    else
+        GoToSafari();
+}
+
+bool BSafari::chosen() const {
+    const Game* g = GAME.Get();
+    const Map* current = g ? g->map() : nullptr;
+    return current && g->mapTemplate() == safariMap.Get() && !safariMap.empty();
 }
 
 bool BSafari::unlocked() const {
@@ -50,8 +71,13 @@ void BSafari::GoToSafari() {
     Safari* pf = safariMap.Get();
     if (!g || !pf) return;
     g->ReplaceMap(pf);
-    if (MenuHome* home = g->menuHome.Get())
-        if (engine::Transform* safaris = home->tSafaris.Get()) safaris->gameObject()->SetActive(false);
+}
+
+void BSafari::LeaveSafari() {
+    Game* g = GAME.Get();
+    if (!g || g->state() != Game::States::Home) return;
+    // The catalogue still holds the level's map, so this is the map the level had before.
+    g->Reset();
 }
 
 }  // namespace game

@@ -61,17 +61,10 @@ Monster* MapTrade::givenMonster() const {
     return _givenMonster.Get();
 }
 
-void MapTrade::SetBackButton(bool shown) const {
-    Game* g = GAME.Get();
-    MenuGame* menu = g ? g->menuGame.Get() : nullptr;
-    if (engine::Button* back = menu ? menu->bBack.Get() : nullptr) back->gameObject()->SetActive(shown);
-}
-
 void MapTrade::Start() {
     Map::Start();
     MonsterInventory* team = Team();
     if (team) team->Hide();
-    SetBackButton(false);
 
     ResourcesManager* res = RESOURCESMANAGER.Get();
     Trader* pf = res ? res->GetTrader() : nullptr;
@@ -111,13 +104,8 @@ void MapTrade::Start() {
     });
     ShowPortrait(trader->iWanted.Get(), _wantedMonster.Get());
     ShowPortrait(trader->iGiven.Get(), _givenMonster.Get());
-    ShowPortrait(screen->iWanted.Get(), _wantedMonster.Get());
-    ShowPortrait(screen->iGiven.Get(), _givenMonster.Get());
-}
-
-void MapTrade::OnDestroyNotQuitting() {
-    Map::OnDestroyNotQuitting();
-    SetBackButton(true);
+    // The offer names the templates: the monster on display is a copy made for the map.
+    screen->ShowOffer(_wantedMonster.Get(), trader->givenMonster.Get());
 }
 
 void MapTrade::Exchange() {

@@ -1,7 +1,8 @@
-// MapTrade: the map of a trade level (7, 12, 17, ...). At its start it hides the team panel and
-// the in-game back button, puts the trader picked for the level on its only step with its
-// monster on display beside it, draws the wanted monster from the occupied team slots and shows
-// the trade screen in place of the home screen. Accepted, the swap plays out on the map:
+// MapTrade: the map of a trade level (7, 12, 17, ...). It cannot be left through the in-game back
+// button. At its start it hides the team panel, puts the trader picked for the level on its only
+// step with its monster on display beside it, draws the wanted monster from the occupied team
+// slots and shows the trade screen in place of the home screen. Accepted, the swap plays out on the
+// map:
 //   t = 0    the trader nods the trade through;
 //   t = 0.5  the player's cube, loaded with the wanted monster, is thrown to tGivenMonster and
 //            releases it there;
@@ -33,7 +34,8 @@ public:
     void Fields(engine::FieldVisitor& v) override;
     void CheckContent(std::vector<std::string>& errors) const override;
     void Start() override;
-    void OnDestroyNotQuitting() override;
+    // The player only chooses on the trade screen, then watches: nothing to leave.
+    bool CanLeave() const override { return false; }
 
     // The accepted swap.
     void Exchange();
@@ -46,8 +48,6 @@ public:
     int givenId() const { return _givenId; }
 
 private:
-    void SetBackButton(bool shown) const;
-
     engine::Ref<Trader> _trader;
     engine::Ref<Monster> _givenMonster;
     engine::Ref<Monster> _wantedMonster;

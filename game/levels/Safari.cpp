@@ -25,6 +25,7 @@ void Safari::Fields(engine::FieldVisitor& v) {
     Map::Fields(v);
     v("roamPoints", roamPoints);
     v("monsterPool", monsterPool);
+    v("title", title);
 }
 
 void Safari::CheckContent(std::vector<std::string>& errors) const {

@@ -29,6 +29,9 @@ public:
 
     engine::Ref<engine::Transform> roamPoints;           // its children are the destinations
     std::vector<engine::AssetRef<Monster>> monsterPool;  // drawn with replacement
+    std::string title;  // its name on the in-game strip, "Meadow Safari"
+
+    static constexpr const char* DEFAULT_TITLE = "Safari";
 
     void Fields(engine::FieldVisitor& v) override;
     // A safari needs somewhere to roam and something to spawn.
@@ -38,6 +41,8 @@ public:
 
     // One child of roamPoints drawn uniformly; none without any.
     engine::Transform* GetRoamPoint() override;
+    // The safari is not a level of the rotation: the strip names it instead of the level.
+    std::string Title() const override { return title.empty() ? DEFAULT_TITLE : title; }
 
     // Seconds of the run left (all of them before play starts) and the time bar's fill.
     float timeLeft() const;

@@ -138,6 +138,7 @@ void Stadium::TransitionCamera() {
 }
 
 void Stadium::EndCinematic() {
+    _won = true;
     if (Game* g = GAME.Get())
         if (Map* map = g->map()) map->RetrieveAllMonsters();
     FilmTrainer(CLOSING_CAMERA_X, CLOSING_MOVE, 0.f);

@@ -53,6 +53,8 @@ public:
     void OnDestroyNotQuitting() override;
 
     EnemyTrainer* trainer() const { return _trainer.Get(); }
+    // From the trainer's defeat on the battle is won: leaving would throw the win away.
+    bool CanLeave() const override { return !_won; }
 
 private:
     void OnGameStateChanged(Game::States newState);
@@ -69,6 +71,7 @@ private:
 
     engine::Ref<EnemyTrainer> _trainer;
     uint64_t _stateListener = 0;
+    bool _won = false;  // kept: the beaten trainer itself is gone before the win screen
 };
 
 }  // namespace game

@@ -108,7 +108,8 @@ void BtCaptureCube::OnStateChanged(Game::States newState) {
     if (!(map && map->IsSafari()))
         if (engine::Button* del = bDel.Get()) del->gameObject()->SetActive(false);
     if (engine::GameObject* banner = bannerEvolve.Get()) banner->SetActive(false);
-    if (BtID == 0 && !(map && map->IsTrade())) MonsterAction();
+    if (const MonsterInventory* panel = inventory(); panel && BtID == panel->OpeningSlot(map))
+        MonsterAction();
 }
 
 void BtCaptureCube::Reset() {

@@ -185,6 +185,20 @@ bool MonsterInventory::IsAnySlotEmpty() const {
     return false;
 }
 
+int MonsterInventory::FirstFreeSlot() const {
+    int first = -1;
+    for (const BtCaptureCube* bt : SlotButtons())
+        if (bt->isUnlock() && !SlotMonster(bt->BtID) && (first < 0 || bt->BtID < first))
+            first = bt->BtID;
+    return first;
+}
+
+int MonsterInventory::OpeningSlot(const Map* map) const {
+    if (map && map->IsTrade()) return -1;
+    if (map && map->IsSafari()) return FirstFreeSlot();
+    return 0;
+}
+
 bool MonsterInventory::IsAnyMonsterEvolved() const {
     for (const auto& m : _monstersTeam)
         if (m && m->evolutions.previousEvolution.Get()) return true;

@@ -27,6 +27,7 @@ class Transform;
 namespace game {
 
 class BtCaptureCube;
+class Map;
 class Monster;
 
 class MonsterInventory : public AMenu {
@@ -68,6 +69,13 @@ public:
     void ResetPanel();
     void SelectFirstButtonAvailable();
     bool IsAnySlotEmpty() const;
+    // The lowest open (not locked) slot without a monster, where a capture can land; -1 when
+    // every open slot is taken.
+    int FirstFreeSlot() const;
+    // The slot whose cube comes to the hand when play starts on `map`: the first slot on a
+    // level, the first free one on a safari (which is for capturing), none (-1) on a trade or
+    // a safari with a full team.
+    int OpeningSlot(const Map* map) const;
     bool IsAnyMonsterEvolved() const;
     Monster* SelectRandomMonsterInInventory() const;
     // Lowest slot holding a monster with the same monsterId; -1 when none.

@@ -98,7 +98,7 @@ TEST(ScreensInPlay, ASafariKeepsItsTimeBarAndHidesTheDots) {
     const Play p = install.Run("tap Safari0\nwait 0.1\ntap bPlay\nwait 0.5\ndump\n");
     ASSERT_EQ(p.dumps.size(), 1u) << p.result.err;
     EXPECT_EQ(p.dumps[0]["mapKind"], "Safari");
-    EXPECT_EQ(p.dumps[0]["hud"]["label"], "Level 3");
+    EXPECT_EQ(p.dumps[0]["hud"]["label"], "Meadow Safari");
     EXPECT_FALSE(p.dumps[0]["hud"]["dotsShown"].get<bool>());
     EXPECT_EQ(p.dumps[0]["buttons"][2]["locked"], false) << "slot 2 is open at level 3";
 }

@@ -86,6 +86,45 @@ TEST(Safari, LeftEarlyTheLevelsOwnMapComesBackAtTheSameLevel) {
     EXPECT_EQ(p.dumps[2]["level"], MEADOW_UNLOCK) << "nothing won behind the player's back";
 }
 
+TEST(Safari, ACardTappedAgainBringsTheLevelsOwnMapBack) {
+    const Folder f(MEADOW_UNLOCK);
+    const Play p = f.Run(
+        "dump\ntap Safari0\nwait 0.1\ndump\ntap Safari0\nwait 0.1\ndump\n"
+        "tap Safari0\nwait 0.1\ndump\n");
+    ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
+    ASSERT_EQ(p.dumps.size(), 4u) << p.result.out;
+    const std::vector<std::string> maps = {p.dumps[1]["map"], p.dumps[2]["map"], p.dumps[3]["map"]};
+    EXPECT_EQ(maps, (std::vector<std::string>{"Maps/Safari0", p.dumps[0]["map"], "Maps/Safari0"}));
+    EXPECT_EQ(p.dumps[2]["mapKind"], "Map");
+    for (const auto& d : p.dumps) {
+        EXPECT_EQ(d["state"], "Home");
+        EXPECT_EQ(d["level"], MEADOW_UNLOCK);
+    }
+}
+
+TEST(Safari, PlayHandsOverTheFirstFreeSlotsCubeOrSaysToFreeOne) {
+    struct Case {
+        const char* team;
+        nlohmann::json held;
+        bool full;
+    };
+    // At the meadow's level slots 3 and 4 are still locked: they are no room for a capture.
+    const Case cases[] = {
+        {"[0,-1,0,-1,-1]", {{"kind", "CapturePipe"}, {"cubeId", 1}, {"monsterId", nullptr}}, false},
+        {"[0,3,0,-1,-1]", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        const e2e::StoredGame f(MEADOW_UNLOCK, c.team, "5");
+        const Play p = f.Run("tap Safari0\nwait 0.1\ntap bPlay\nwait 0.7\ndump\n");
+        ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
+        ASSERT_EQ(p.dumps.size(), 1u) << p.result.out;
+        const auto& d = p.dumps[0];
+        EXPECT_EQ(d["held"], c.held) << c.team;
+        EXPECT_EQ(Shown(d, "TeamFull"), c.full) << c.team;
+        EXPECT_TRUE(Shown(d, "TimeBar")) << "the safari runs either way";
+    }
+}
+
 TEST(Safari, ALockedButtonIgnoresTaps) {
     // Where the button is, as a finger would find it at the level that unlocks it.
     const Folder open(MEADOW_UNLOCK);

@@ -118,12 +118,13 @@ TEST_F(Hud, ANewMapGetsItsOwnDotsAndTheSafariHidesThemUnderItsTimeBar) {
     EXPECT_FALSE(hud()->dotsShown()) << "the time bar has the top of the screen";
     EXPECT_EQ(label->anchoredPosition, hud()->safariLabelPosition)
         << "the label sits below the bar";
-    EXPECT_EQ(hud()->labelText(), "Level 3");
+    EXPECT_EQ(hud()->labelText(), "Meadow Safari") << "the safari, not the level it is played at";
     game()->SetState(game::Game::States::Home);
     Frame();
     Play();
     EXPECT_TRUE(hud()->dotsShown()) << "back on the level's own map";
     EXPECT_EQ(label->anchoredPosition, usual);
+    EXPECT_EQ(hud()->labelText(), "Level 3");
 }
 
 TEST(LevelStarsRule, OneForTheWinOneWithoutKnockOutOneForAQuickWin) {

@@ -10,6 +10,7 @@
 #include "game/core/ResourcesManager.h"
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
+#include "game/core/TeamFullHint.h"
 #include "game/core/TimeBar.h"
 #include "game/framework/MVManager.h"
 #include "game/framework/SoundManager.h"
@@ -18,6 +19,9 @@
 #include "game/monsters/AggressiveBehaviour.h"
 #include "game/monsters/Monster.h"
 #include "game/monsters/RoamingBehaviour.h"
+#include "game/player/CaptureCube.h"
+#include "game/player/Character.h"
+#include "game/player/MonsterInventory.h"
 #include "tests/game/player/TeamWorld.h"
 
 using namespace team_test;
@@ -45,7 +49,13 @@ protected:
     std::vector<game::Monster*> Wild() const {
         return game()->map()->steps()->gameObject()->GetComponentsInChildren<game::Monster>(false);
     }
-    std::vector<std::string> Played() { return game::MVManager::instance->soundManager->TakePlayed(); }
+    std::vector<std::string> Played() {
+        return game::MVManager::instance->soundManager->TakePlayed();
+    }
+    game::TeamFullHint* Full() const {
+        engine::GameObject* o = scene->Find("Canvas/MenuGame/TeamFull");
+        return o ? o->GetComponent<game::TeamFullHint>() : nullptr;
+    }
 };
 
 TEST_F(SafariWorld, AButtonWorksFromItsLevelOnAndIsGreyWithItsBannerBelowIt) {
@@ -95,7 +105,8 @@ TEST_F(SafariWorld, OpeningOneSpawnsTenRoamingWildMonstersThreeTimesAsTough) {
     Frame();
     ASSERT_NE(safari(), nullptr);
     EXPECT_EQ(game()->state(), game::Game::States::Home) << "play starts from the home screen";
-    EXPECT_FALSE(game()->menuHome->tSafaris->gameObject()->activeSelf()) << "the row goes away";
+    EXPECT_TRUE(game()->menuHome->tSafaris->gameObject()->activeSelf()) << "the row stays";
+    EXPECT_TRUE(b->bannerChosen->activeSelf()) << "the card says it is chosen";
     const std::vector<game::Monster*> wild = Wild();
     ASSERT_EQ(wild.size(), 10u);
     for (game::Monster* m : wild) {
@@ -108,6 +119,100 @@ TEST_F(SafariWorld, OpeningOneSpawnsTenRoamingWildMonstersThreeTimesAsTough) {
         for (const auto& pf : safari()->monsterPool) fromPool = fromPool || pf->monsterId == m->monsterId;
         EXPECT_TRUE(fromPool) << m->monsterId;
     }
+}
+
+TEST_F(SafariWorld, TheChosenCardIsMarkedAndASecondTapPutsTheLevelsOwnMapBack) {
+    StartAt(8);
+    const std::string own = engine::AssetDatabase::Current()->PathOf(game()->mapTemplate()->gameObject());
+    const std::vector<game::BSafari*> cards = Buttons();
+    ASSERT_GE(cards.size(), 2u);
+    auto mapNow = [&] {
+        return engine::AssetDatabase::Current()->PathOf(game()->mapTemplate()->gameObject());
+    };
+    auto marked = [&] {
+        std::vector<bool> out;
+        for (const game::BSafari* b : cards) out.push_back(b->bannerChosen->activeSelf());
+        return out;
+    };
+    EXPECT_EQ(marked(), (std::vector<bool>{false, false}));
+    struct Tap {
+        int card;
+        std::string map;  // empty: the level's own
+        std::vector<bool> marked;
+    };
+    const std::vector<Tap> taps = {
+        {0, cards[0]->safariMap.path, {true, false}},
+        {1, cards[1]->safariMap.path, {false, true}},  // another card changes the safari
+        {1, "", {false, false}},                       // the chosen one again: back to the level
+        {0, cards[0]->safariMap.path, {true, false}},
+        {0, "", {false, false}},
+    };
+    for (size_t i = 0; i < taps.size(); ++i) {
+        SCOPED_TRACE("tap " + std::to_string(i));
+        cards[size_t(taps[i].card)]->bSafari->Click();
+        Frame();
+        EXPECT_EQ(mapNow(), taps[i].map.empty() ? own : taps[i].map);
+        EXPECT_EQ(safari() != nullptr, !taps[i].map.empty());
+        EXPECT_EQ(marked(), taps[i].marked);
+        EXPECT_EQ(game()->state(), game::Game::States::Home);
+        EXPECT_EQ(game::MVBehaviour::DATAMANAGER->GetLevel(), 8);
+    }
+}
+
+TEST_F(SafariWorld, PlayHandsOverTheCubeOfTheFirstFreeSlotOrSaysTheTeamIsFull) {
+    struct Case {
+        int level;
+        const char* team;
+        int cube;   // the slot whose cube is in the hand; -1 none
+        bool full;  // the notice is up
+    };
+    // Slots open at levels 1, 1, 3, 5 and 8: a locked slot is no room for a capture.
+    const Case cases[] = {
+        {8, "[0,3,-1,-1,-1]", 2, false}, {8, "[-1,3,0,3,0]", 0, false},
+        {8, "[0,3,0,3,-1]", 4, false},   {8, "[0,3,0,3,0]", -1, true},
+        {3, "[0,3,0,-1,-1]", -1, true},  {3, "[0,-1,0,-1,-1]", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.team) + " at level " + std::to_string(c.level));
+        env.prefs->DeleteAll();
+        Store("MONSTERS1", c.team);
+        StoreInt("LEVEL1", c.level);
+        Start();
+        Buttons().front()->bSafari->Click();
+        Frame();
+        Play();
+        Run(0.6f);
+        const auto* cube =
+            dynamic_cast<const game::CaptureCube*>(player()->character()->throwable());
+        EXPECT_EQ(cube ? cube->cubeId() : -1, c.cube);
+        if (cube) {
+            EXPECT_EQ(cube->pfMonsterToSpawn(), nullptr) << "an empty cube: ready to capture";
+        }
+        EXPECT_EQ(Full()->shown(), c.full);
+    }
+}
+
+TEST_F(SafariWorld, TheFullTeamNoticeGoesOnceASlotIsFreedAndNeverShowsOffASafari) {
+    env.prefs->DeleteAll();
+    Store("MONSTERS1", "[0,3,0,3,0]");
+    StoreInt("LEVEL1", 8);
+    Start();
+    Play();
+    EXPECT_FALSE(Full()->shown()) << "a full team on a level is no news";
+    game()->SetState(game::Game::States::Home);
+    Frame();
+    EXPECT_FALSE(Full()->shown());
+    Buttons().front()->bSafari->Click();
+    Frame();
+    EXPECT_FALSE(Full()->shown()) << "not before play";
+    Play();
+    EXPECT_TRUE(Full()->shown());
+    inventory()->SetSlot(3, nullptr);
+    Frame();
+    EXPECT_FALSE(Full()->shown()) << "room again";
+    inventory()->SetSlot(3, game::MVBehaviour::RESOURCESMANAGER->GetMonster(3));
+    Frame();
+    EXPECT_TRUE(Full()->shown());
 }
 
 TEST_F(SafariWorld, TwentySecondsOfPlayWinItAndRaiseTheStoredLevel) {
@@ -132,7 +237,8 @@ TEST_F(SafariWorld, TwentySecondsOfPlayWinItAndRaiseTheStoredLevel) {
 
 TEST_F(SafariWorld, LeavingEarlyBuildsTheLevelsOwnMapAndTheBarNeverEndsIt) {
     StartAt(8);
-    const std::string own = engine::AssetDatabase::Current()->PathOf(game()->mapTemplate()->gameObject());
+    const std::string own =
+        engine::AssetDatabase::Current()->PathOf(game()->mapTemplate()->gameObject());
     Buttons().front()->bSafari->Click();
     Frame();
     Play();

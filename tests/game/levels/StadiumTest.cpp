@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/camera/Camera.h"
 #include "engine/platform/Services.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -220,6 +221,54 @@ TEST_F(StadiumTest, ATrainerWithoutRoundsGetsTheClosingShotRightAfterTheIntro) {
     Run(1.2f);
     EXPECT_EQ(game()->state(), game::Game::States::Win);
     EXPECT_EQ(LiveCamera(), "TrainerCam") << "the closing shot stays until the map goes";
+}
+
+TEST_F(StadiumTest, FromTheTrainersDefeatToTheWinTheBackButtonIsAwayAndATapThereChangesNothing) {
+    StartStadium();
+    engine::Button* back = game()->menuGame->bBack.Get();
+    ASSERT_NE(back, nullptr);
+    auto tapBack = [&] {
+        const glm::vec2 at = back->GetComponent<engine::RectTransform>()->screenRect().center();
+        engine::Input::Down(0, at.x, at.y);
+        Frame();
+        engine::Input::Up(0, at.x, at.y);
+        Frame();
+    };
+    // Before the defeat the same tap leaves the battle: the finger does find the button.
+    Play();
+    Run(1.f);
+    ASSERT_TRUE(back->gameObject()->activeInHierarchy());
+    tapBack();
+    ASSERT_EQ(game()->state(), game::Game::States::Home);
+    ASSERT_NE(trainer(), nullptr);
+
+    trainer()->rounds.clear();
+    Play();
+    std::vector<float> shownAfterDefeat;
+    float defeatedAt = -1.f;
+    int taps = 0;
+    for (int i = 1; i <= 60 * 12 && game()->state() == game::Game::States::Playing; ++i) {
+        const float t = float(i) / 60.f;
+        if (trainer() && trainer()->defeated() && defeatedAt < 0.f) defeatedAt = t;
+        if (defeatedAt >= 0.f && back->gameObject()->activeInHierarchy())
+            shownAfterDefeat.push_back(t);
+        // A tap on the spot every half second of the closing shot.
+        if (defeatedAt >= 0.f && i % 30 == 0) {
+            tapBack();
+            ++taps;
+        } else {
+            Frame();
+        }
+    }
+    ASSERT_GT(defeatedAt, 0.f);
+    EXPECT_TRUE(shownAfterDefeat.empty()) << "shown again " << shownAfterDefeat.size() << " frames";
+    EXPECT_GE(taps, 6) << "the closing shot was tapped throughout";
+    EXPECT_EQ(game()->state(), game::Game::States::Win) << "the battle stays won";
+    EXPECT_EQ(game::MVBehaviour::DATAMANAGER->GetLevel(), 6);
+    game()->SetState(game::Game::States::Home);
+    Frame();
+    Play();
+    EXPECT_TRUE(back->gameObject()->activeInHierarchy()) << "the next level has its back button";
 }
 
 TEST_F(StadiumTest, ALossOffersRevengeInsteadOfRetryAndTheNextLossOnAnotherLevelRetriesAgain) {

@@ -252,6 +252,35 @@ TEST_F(TradeScreen, ShowsWhatIsGivenLeftOfWhatIsGotAboveTwoButtons) {
     EXPECT_GE(no.size.y, 48.f) << "still a finger's width";
 }
 
+TEST_F(TradeScreen, EachSideNamesItsMonsterAndItsFormUnderItsPortraitAboveTheButtons) {
+    struct Side {
+        const engine::Image* portrait;
+        const engine::Text* name;
+        const engine::Text* form;
+    };
+    const Side sides[] = {{menu->iWanted.Get(), menu->tWantedName.Get(), menu->tWantedForm.Get()},
+                          {menu->iGiven.Get(), menu->tGivenName.Get(), menu->tGivenForm.Get()}};
+    const engine::Rect accept = RectOf(menu->bExchange.Get());
+    std::vector<engine::Rect> words;
+    for (const Side& side : sides) {
+        ASSERT_NE(side.portrait, nullptr);
+        ASSERT_NE(side.name, nullptr);
+        ASSERT_NE(side.form, nullptr);
+        SCOPED_TRACE(side.name->transform()->Path());
+        const engine::Rect portrait = RectOf(side.portrait), name = RectOf(side.name),
+                           form = RectOf(side.form);
+        // The frame's shade hangs below the portrait's box: the words start under it.
+        EXPECT_LT(name.max().y, portrait.min.y);
+        EXPECT_LE(form.max().y, name.min.y + 1.f) << "the form under the name";
+        EXPECT_GT(form.min.y, accept.max().y) << "above the accept button";
+        for (const engine::Rect& r : {name, form}) {
+            EXPECT_NEAR(r.center().x, portrait.center().x, 1.f) << "centred under its portrait";
+            for (const engine::Rect& other : words) EXPECT_FALSE(Overlap(r, other));
+            words.push_back(r);
+        }
+    }
+}
+
 TEST_F(TradeScreen, LeavesTheTraderInSightAndEveryWordReadable) {
     // The trader and its bubble stand in the upper part of the picture, above the screen's card.
     int texts = 0;
@@ -265,7 +294,8 @@ TEST_F(TradeScreen, LeavesTheTraderInSightAndEveryWordReadable) {
             EXPECT_GE(PixelsHigh(*text), MIN_TEXT_PIXELS) << text->text;
         }
     }
-    EXPECT_GE(texts, 5) << "a title, the two labels and the two buttons' words";
+    EXPECT_GE(texts, 9)
+        << "a title, the two labels, the two names and forms and the two buttons' words";
 }
 
 }  // namespace

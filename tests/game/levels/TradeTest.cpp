@@ -3,13 +3,15 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
-#include "game/framework/MVManager.h"
-#include "game/framework/SoundManager.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/core/MenuExchange.h"
 #include "game/core/MenuGame.h"
 #include "game/core/MenuHome.h"
+#include "game/framework/MVManager.h"
+#include "game/framework/SoundManager.h"
 #include "game/levels/MapTrade.h"
 #include "game/levels/Trader.h"
 #include "game/monsters/Monster.h"
@@ -46,6 +48,35 @@ TEST_F(TradeWorld, ASingleTeamMonsterIsAlwaysTheOneWanted) {
     }
 }
 
+TEST_F(TradeWorld, TheOfferNamesBothMonstersWithTheirFormsBesideTheirPortraits) {
+    struct Case {
+        const char* team;
+        const char* wantedName;
+        const char* wantedForm;
+    };
+    const Case cases[] = {
+        {"[3,-1,-1,-1,-1]", "Emberpup", "FIRST FORM"},
+        {"[-1,7,-1,-1,-1]", "Ripplotl", "SECOND FORM"},
+        {"[-1,-1,-1,-1,2]", "Verdantaur", "FINAL FORM"},
+        {"[5,-1,-1,-1,-1]", "Glacitan", "SINGLE FORM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.team);
+        StartTrade(c.team);
+        ASSERT_NE(trade(), nullptr);
+        ASSERT_TRUE(screen()->shown());
+        EXPECT_EQ(screen()->tWantedName->text, c.wantedName);
+        EXPECT_EQ(screen()->tWantedForm->text, c.wantedForm);
+        EXPECT_EQ(screen()->iWanted->sprite,
+                  trade()->wantedMonster()->monsterCustomization.spriteMonster);
+        // The first trader always gives the same monster, the middle form of its line.
+        EXPECT_EQ(screen()->tGivenName->text, "Thornback");
+        EXPECT_EQ(screen()->tGivenForm->text, "SECOND FORM");
+        EXPECT_EQ(screen()->iGiven->sprite,
+                  trade()->givenMonster()->monsterCustomization.spriteMonster);
+    }
+}
+
 TEST_F(TradeWorld, OfTwoOfAKindTheLowerSlotIsGivenUpWhicheverWasDrawn) {
     int emberpups = 0;
     for (uint64_t seed = 1; seed <= 12; ++seed) {
@@ -69,8 +100,8 @@ TEST_F(TradeWorld, AnAcceptedTradeSwapsOnTheMapStoresTheTeamAndWinsAfterTheTrade
     ASSERT_NE(trader, nullptr);
     EXPECT_TRUE(screen()->gameObject()->activeInHierarchy()) << "the offer in place of the home screen";
     EXPECT_FALSE(game()->menuHome->gameObject()->activeInHierarchy());
-    EXPECT_FALSE(inventory()->gameObject()->activeInHierarchy()) << "no team panel on a trade level";
-    EXPECT_FALSE(game()->menuGame->bBack->gameObject()->activeSelf()) << "no way back";
+    EXPECT_FALSE(inventory()->gameObject()->activeInHierarchy())
+        << "no team panel on a trade level";
     const int wanted = trade()->wantedMonster()->monsterId;
     const int given = trade()->givenId();
     const std::vector<int> before = StoredTeam();
@@ -86,6 +117,8 @@ TEST_F(TradeWorld, AnAcceptedTradeSwapsOnTheMapStoresTheTeamAndWinsAfterTheTrade
     Frame();
     EXPECT_EQ(game()->state(), game::Game::States::Playing);
     EXPECT_FALSE(screen()->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(game()->menuGame->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(game()->menuGame->bBack->gameObject()->activeInHierarchy()) << "no way back";
     const std::vector<std::string> confirmed = Played();
     EXPECT_EQ(std::count(confirmed.begin(), confirmed.end(), "TradeConfirmed"), 1);
 
@@ -125,7 +158,9 @@ TEST_F(TradeWorld, ARefusalSkipsTheLevelWithoutAWin) {
     EXPECT_EQ(game::MVBehaviour::DATAMANAGER->GetLevel(), 8);
     EXPECT_EQ(trade(), nullptr) << "the next level's map";
     EXPECT_EQ(StoredTeam(), before);
-    EXPECT_TRUE(game()->menuGame->bBack->gameObject()->activeSelf()) << "the back button is back";
+    Play();
+    EXPECT_TRUE(game()->menuGame->bBack->gameObject()->activeInHierarchy())
+        << "the back button is back";
 }
 
 TEST_F(TradeWorld, ATeamWithNothingToTradeSkipsToTheNextLevelsMap) {
