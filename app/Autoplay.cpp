@@ -23,11 +23,13 @@
 #include "game/core/Game.h"
 #include "game/core/Map.h"
 #include "game/core/ResourcesManager.h"
+#include "game/monsters/AMonsterBehaviour.h"
 #include "game/monsters/HpBar.h"
 #include "game/monsters/LegendaryMonster.h"
 #include "game/monsters/Monster.h"
 #include "game/player/BtCaptureCube.h"
 #include "game/player/CaptureCube.h"
+#include "game/player/CaptureSight.h"
 #include "game/player/Character.h"
 #include "game/player/Cross.h"
 #include "game/player/MonsterInventory.h"
@@ -47,7 +49,16 @@ constexpr float MENU_DELAY = 0.5f;
 // Seconds a look's picture is kept: the slowest reaction and a little more.
 constexpr double SIGHT_KEEP = 4.;
 // Units a second a monster that has not moved yet is reckoned to come at, once it wakes.
-constexpr float ASSUMED_SPEED = 3.f;
+constexpr float ASSUMED_SPEED = 2.2f;
+// Seconds from a capture to the cube in the hand again, and from a lift to a released monster.
+constexpr float CAPTURE_FLIGHT = 1.f;
+constexpr float THROW_SECONDS = 1.5f;
+// A refusal learnt for every kind (a stadium's).
+constexpr int ANY_KIND = -1;
+// A refusal learnt for every monster that shows a later form: after EVOLVED_SEEN different later
+// forms refused the cross, a player takes it as the rule.
+constexpr int EVOLVED_KIND = -2;
+constexpr int EVOLVED_SEEN = 2;
 // Team slots that fit the panel at once: beyond them the player releases rather than unlocks.
 constexpr int SLOTS_IN_SIGHT = 8;
 
@@ -114,6 +125,26 @@ const AutoplayProfile* FindProfile(const std::string& name) {
     return nullptr;
 }
 
+std::string RefusedText(const std::set<std::pair<int, bool>>& refused) {
+    std::string out;
+    for (const auto& [id, stadium] : refused)
+        out += std::to_string(id) + " " + (stadium ? "1" : "0") + "\n";
+    return out;
+}
+
+std::set<std::pair<int, bool>> ParseRefused(const std::string& text) {
+    std::set<std::pair<int, bool>> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        int id = 0, stadium = 0;
+        char extra = 0;
+        if (std::sscanf(line.c_str(), "%d %d %c", &id, &stadium, &extra) == 2 && id >= -1 &&
+            (stadium == 0 || stadium == 1))
+            out.insert({id, stadium == 1});
+    }
+    return out;
+}
+
 bool ParseLevels(const std::string& text, int maxLevel, int& first, int& last) {
     int a = 0, b = 0;
     char dash = 0, extra = 0;
@@ -137,7 +168,13 @@ Autoplay::Autoplay(engine::Scene& scene, AutoplayOptions options, std::ostream& 
       _progress(progress),
       _stop(std::move(stop)),
       _random(_options.seed),
-      _sight(std::max(SIGHT_KEEP, 1.5 * _options.reaction)) {}
+      _sight(std::max(SIGHT_KEEP, 1.5 * _options.reaction)),
+      _refused(_options.refused) {
+    // A player who has got past the first stadium has seen that a trainer's monsters are not
+    // tamed: a stored game beyond it carries that lesson.
+    if (_options.firstLevel > game::ResourcesManager::LEVELS_BEFORE_STADIUM)
+        _refused.insert({ANY_KIND, true});
+}
 
 void Autoplay::Frame() {
     _scene.Tick(FRAME);
@@ -219,7 +256,9 @@ float Autoplay::Strength(const game::Monster& m) {
 bool Autoplay::WorthTaming(const game::Monster& m) const {
     const game::Game* g = MVBehaviour::GAME.Get();
     const bool stadium = g && g->map() && g->map()->IsStadium();
-    if (_refused.count({m.monsterId, stadium})) return false;
+    if (_refused.count({m.monsterId, stadium}) || (stadium && _refused.count({ANY_KIND, true})))
+        return false;
+    if (FormOf(m) > 0 && _refused.count({EVOLVED_KIND, false})) return false;
     // A collector wants kinds it has not got.
     if (const game::MonsterInventory* team = Team())
         for (int id : team->TeamIds())
@@ -249,10 +288,34 @@ game::Monster* Autoplay::NearestEnemy(bool wild) const {
     return best;
 }
 
-float Autoplay::LaserSeconds() const {
-    // The reaction before the finger goes down, the drag, the laser's second, and a look's
-    // correction for a first look that missed.
-    return 2.f * _options.reaction + 0.5f + game::CaptureCube::CAPTURE_TIME;
+game::Monster* Autoplay::NearestEnemyBut(const game::Monster* left) const {
+    const game::Game* g = MVBehaviour::GAME.Get();
+    const game::Map* map = g ? g->map() : nullptr;
+    const game::Player* p = ThePlayer();
+    const game::Character* c = p ? p->character() : nullptr;
+    if (!map || !c) return nullptr;
+    const glm::vec3 from = c->transform()->position();
+    game::Monster* best = nullptr;
+    float bestDistance = 0.f;
+    for (game::AMonster* a : map->MonstersOnCurrentStep()) {
+        auto* m = dynamic_cast<game::Monster*>(a);
+        if (!m || m == left || !m->isEnemy() || !m->isAlive()) continue;
+        const float d = glm::distance(from, m->transform()->position());
+        if (!best || d < bestDistance) {
+            best = m;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+float Autoplay::LaserSeconds(bool emptyCubeInHand) const {
+    // From a loaded cube: the tap on a free slot and its fetch. Then the reaction before the
+    // finger goes down, the drag, the laser's second, and half a look's correction for a first
+    // look that missed.
+    const float toEmptyCube =
+        emptyCubeInHand ? 0.f : _options.reaction + game::Character::CHANGE_ITEM_TIME;
+    return toEmptyCube + 1.5f * _options.reaction + 0.3f + game::CaptureCube::CAPTURE_TIME;
 }
 
 int Autoplay::WeakestSlot() const {
@@ -282,7 +345,7 @@ void Autoplay::BeginLevel() {
     _current.kind = KindOf(map);
     _slotsAtStart = OccupiedSlots();
     _inLevel = true;
-    if (_options.onLevelStart) _options.onLevelStart(_current.level);
+    if (_options.onLevelStart) _options.onLevelStart(_current.level, _refused);
 }
 
 void Autoplay::PlanTap(engine::Button* button, bool menu) {
@@ -361,6 +424,15 @@ void Autoplay::AimStep() {
         Lift();
         return;
     }
+    if (_laser && m && cube)
+        if (const game::CaptureSight* sight = cube->sight();
+            sight && sight->aimed() == m && sight->refusing()) {
+            // The ring over it says no: the finger lifts at once.
+            const game::Game* g = MVBehaviour::GAME.Get();
+            LearnRefusal(*m, g && g->map() && g->map()->IsStadium());
+            Lift();
+            return;
+        }
     if (_step == Step::Hold) {
         // The game ends a capture by itself (the monster taken, or the cross): the finger lifts.
         if (!cube || !cube->captureLaser()) {
@@ -568,6 +640,24 @@ void Autoplay::OnPlaying() {
     Plan();
 }
 
+void Autoplay::LearnRefusal(const game::Monster& m, bool stadium) {
+    // On a stadium one refusal says it for every monster of the trainer.
+    if (!_refused.insert({stadium ? ANY_KIND : m.monsterId, stadium}).second) return;
+    const double now = _scene.time().time;
+    ++_current.refusals;
+    spdlog::debug("autoplay {:.2f}: {} cannot be tamed: not tried again{}", now,
+                  m.gameObject()->transform()->Path(), stadium ? " on a stadium" : "");
+    int evolvedRefused = 0;
+    if (!stadium && FormOf(m) > 0)
+        for (const auto& [id, onStadium] : _refused) {
+            const game::ResourcesManager* res = MVBehaviour::RESOURCESMANAGER.Get();
+            const game::Monster* kind = res && id >= 0 ? res->GetMonster(id) : nullptr;
+            if (!onStadium && kind && FormOf(*kind) > 0) ++evolvedRefused;
+        }
+    if (evolvedRefused >= EVOLVED_SEEN && _refused.insert({EVOLVED_KIND, false}).second)
+        spdlog::debug("autoplay {:.2f}: later forms are not tamed", now);
+}
+
 void Autoplay::Plan() {
     game::Game* g = MVBehaviour::GAME.Get();
     game::Map* map = g ? g->map() : nullptr;
@@ -585,11 +675,8 @@ void Autoplay::Plan() {
     for (game::AMonster* a : map->MonstersOnCurrentStep())
         if (const auto* m = dynamic_cast<const game::Monster*>(a))
             if (const std::optional<Seen> s = _sight.As(IdOf(m->gameObject()), now, 0.);
-                s && s->crossed && _refused.insert({s->kind, stadium}).second) {
-                ++_current.refusals;
-                spdlog::debug("autoplay {:.2f}: {} showed the cross: not tried again{}", now,
-                              m->gameObject()->transform()->Path(), stadium ? " on a stadium" : "");
-            }
+                s && s->crossed)
+                LearnRefusal(*m, stadium);
 
     // 1. An ally whose bar runs low comes back into its cube.
     for (const auto& ref : map->myMonsters()) {
@@ -629,13 +716,35 @@ void Autoplay::Plan() {
         if (const auto* m = dynamic_cast<const game::Monster*>(a);
             m && m->isEnemy() && m->isAlive())
             ++enemies;
-    if (game::Monster* wild = NearestEnemy(true)) {
+    game::Monster* wild = NearestEnemy(true);
+    if (wild) {
+        // Room for the laser's time before an enemy can strike: the one to tame itself when it is
+        // alone; among others, the nearest of them, with time left to send the tamed one out at
+        // them after (the capture loads the cube with it).
         const glm::vec3 from = p->character()->transform()->position();
-        const float distance = glm::distance(from, wild->transform()->position());
-        const float speed = std::max(_sight.GroundSpeed(IdOf(wild->gameObject())), ASSUMED_SPEED);
-        const bool roomFar = distance - p->rangeLose() > speed * LaserSeconds();
+        game::Monster* threat = enemies > 1 ? NearestEnemyBut(wild) : wild;
+        if (!threat) threat = wild;
+        const float distance = glm::distance(from, threat->transform()->position());
+        const float speed = std::max(_sight.GroundSpeed(IdOf(threat->gameObject())), ASSUMED_SPEED);
+        const float after = enemies > 1 ? CAPTURE_FLIGHT + _options.reaction + THROW_SECONDS : 0.f;
+        const bool roomFar = distance - p->rangeLose() >
+                             speed * (LaserSeconds(ps == game::Player::States::Capture) + after);
         const bool armed = best >= 0 || loaded;
-        const bool safe = map->NbAlliesRemaining() > 0 ? true : enemies == 1 && (roomFar || !armed);
+        // A team monster already on the one to tame would knock it out before the laser's second:
+        // the player sees whom each ally goes for.
+        bool allyOnIt = false;
+        for (const auto& ref : map->myMonsters())
+            if (const game::Monster* ally = ref.Get();
+                ally && ally->isAlive() && ally->aMonsterBehaviour() &&
+                ally->aMonsterBehaviour()->target() == wild->transform())
+                allyOnIt = true;
+        // Tamed first while there is room, or once an ally holds the others off. A loaded cube
+        // in the hand is thrown first, unless the one to tame stands alone with room to spare:
+        // a player does not put a throw aside to chase a capture among several enemies.
+        const bool held = ps == game::Player::States::Capture;
+        const bool covered = enemies > 1 && map->NbAlliesRemaining() > 0;
+        const bool safe =
+            !allyOnIt && (loaded ? enemies == 1 && roomFar : roomFar || !armed || covered || held);
         if (safe) {
             if (ps == game::Player::States::Capture) {
                 PlanAim(wild->gameObject(), true);
@@ -664,9 +773,13 @@ void Autoplay::Plan() {
         }
     }
 
-    // 3. The held monster, or the strongest one, thrown at the nearest enemy.
+    // 3. The held monster, or the strongest one, thrown at the nearest enemy; at another one than
+    // the monster to tame when there is one.
     if (loaded) {
-        PlanAim(enemy->gameObject(), false);
+        game::Monster* at = enemy;
+        if (wild && wild == enemy && enemies > 1)
+            if (game::Monster* other = NearestEnemyBut(wild)) at = other;
+        PlanAim(at->gameObject(), false);
         return;
     }
     if (best >= 0) PlanTap(SlotButton(best));

@@ -73,9 +73,18 @@ struct AutoplayOptions {
     uint64_t seed = 0;
     double levelTimeout = 300.;  // seconds of play after which a level counts as lost
     bool goOn = false;           // a level given up is passed over: the next one is played
-    // Called once a level's home screen is first reached, before anything is done there.
-    std::function<void(int level)> onLevelStart;
+    // What the player already knows will not be tamed (a monster id, or -1 for every one, and
+    // whether on a stadium): what earlier levels taught.
+    std::set<std::pair<int, bool>> refused;
+    // Called once a level's home screen is first reached, before anything is done there, with
+    // what the player has learnt will not be tamed so far.
+    std::function<void(int level, const std::set<std::pair<int, bool>>& refused)> onLevelStart;
 };
+
+// What a player learnt will not be tamed, as text (one "id stadium" pair a line), and back;
+// lines that are not such a pair are left out.
+std::string RefusedText(const std::set<std::pair<int, bool>>& refused);
+std::set<std::pair<int, bool>> ParseRefused(const std::string& text);
 
 struct LevelResult {
     int level = 0;
@@ -114,6 +123,8 @@ private:
     void RecordEnd(bool won);
     void OnEnd(bool won);
     void Plan();
+    // Remembers that `m` (or, on a stadium, any trainer's monster) is not tamed.
+    void LearnRefusal(const game::Monster& m, bool stadium);
     // Schedules a tap on `button` after the reaction time (a screen's button: a short pause).
     void PlanTap(engine::Button* button, bool menu = false);
     // Schedules an aim at `target` (a throw on release, or the laser held).
@@ -130,9 +141,12 @@ private:
     engine::Button* SlotButton(int slot) const;
     // The nearest enemy of the step as seen; with `wild`, only one worth the laser.
     game::Monster* NearestEnemy(bool wild) const;
+    // The nearest living enemy of the step other than `left`.
+    game::Monster* NearestEnemyBut(const game::Monster* left) const;
     bool WorthTaming(const game::Monster& m) const;
-    // Time the laser would take on a wild monster, from the decision to the capture.
-    float LaserSeconds() const;
+    // Time the laser would take on a wild monster, from the decision to the capture, with the
+    // empty cube already in the hand or from a loaded one.
+    float LaserSeconds(bool emptyCubeInHand) const;
     engine::Button* FindButton(const std::string& name) const;
     void BeginLevel();
     int OccupiedSlots() const;

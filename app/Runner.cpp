@@ -5,6 +5,7 @@
 #include <iostream>
 #include <limits>
 #include <random>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -148,10 +149,20 @@ int PlayAutomatically(const Options& options, engine::Scene& scene) {
     if (options.autoplaySnapshots) {
         play.goOn = true;
         const std::filesystem::path dir = *options.autoplaySnapshots;
-        play.onLevelStart = [dir](int level) {
-            WriteSnapshot(dir / ("level-" + std::to_string(level) + ".json"),
-                          StoredValues(engine::Services::Prefs()));
+        play.onLevelStart = [dir](int level, const std::set<std::pair<int, bool>>& refused) {
+            const std::filesystem::path file = dir / ("level-" + std::to_string(level) + ".json");
+            WriteSnapshot(file, StoredValues(engine::Services::Prefs()));
+            // What the player had learnt by then goes with the stored game it played from.
+            std::ofstream(std::filesystem::path(file).replace_extension(".learnt"))
+                << RefusedText(refused);
         };
+    }
+    if (options.autoplayStart) {
+        std::ifstream in(
+            std::filesystem::path(*options.autoplayStart).replace_extension(".learnt"));
+        std::ostringstream text;
+        text << in.rdbuf();
+        play.refused = ParseRefused(text.str());
     }
     const std::vector<LevelResult> results =
         Autoplay(scene, play, std::cout, [] { return StopRequested(); }).Run();

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/nav/NavWorld.h"
 #include "game/core/DataManager.h"
 #include "game/core/Step.h"
 #include "game/core/Steps.h"
@@ -171,6 +172,18 @@ bool Map::IsSafari() const {
 
 bool Map::IsTrade() const {
     return GetComponent<MapTrade>() != nullptr;
+}
+
+glm::vec3 Map::ReachableFromStep(const glm::vec3& point) const {
+    const Steps* steps = _steps.Get();
+    const Step* step = steps ? steps->step() : nullptr;
+    if (!step || step->transform()->childCount() == 0 || !engine::NavMesh::exists()) return point;
+    const glm::vec3 stand = step->transform()->GetChild(0)->position();
+    engine::NavMeshPath path;
+    if (!engine::NavMesh::CalculatePath(stand, point, path) || path.corners.empty() ||
+        path.status != engine::NavMeshPathStatus::PathPartial)
+        return point;
+    return path.corners.back();
 }
 
 bool Map::HoldsEnemiesBack() const {

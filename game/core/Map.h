@@ -57,6 +57,11 @@ public:
     // While the first level is a lesson (DataManager::IsCaptureLessonDue), its wild monsters do
     // not come for the trainer: the lesson cannot be lost. Allies are fought as ever.
     bool HoldsEnemiesBack() const;
+    // Where a monster released at `point` (world) can fight from: `point` itself when the
+    // navigation mesh joins it to the current step's standing point, else the nearest place the
+    // step's platform reaches towards it (a cube thrown too far lands on the next platform, where
+    // nothing could reach the monster, nor could it reach anything).
+    glm::vec3 ReachableFromStep(const glm::vec3& point) const;
     // What the in-game strip calls this map; empty: the strip names the stored level.
     virtual std::string Title() const { return {}; }
     // Whether the in-game back button may abandon the map now. A map that is playing out

@@ -151,7 +151,10 @@ void CaptureCube::SpawnMonster() {
     Sound("CallMonster");
     Map* map = CurrentMap();
     engine::Transform* mapT = map ? map->transform() : nullptr;
-    const glm::vec3 at = transform()->position();
+    // A team monster fights from where the step's platform reaches.
+    const glm::vec3 landed = transform()->position();
+    const Monster* pf = pfMonsterToSpawn();
+    const glm::vec3 at = map && pf && !pf->isEnemy() ? map->ReachableFromStep(landed) : landed;
     engine::GameObject* holder = scene()->CreateGameObject("Monster", mapT);
     holder->transform()->SetPosition(at);
     Monster* monster = nullptr;
@@ -266,7 +269,9 @@ void CaptureCube::Capturing() {
         if (_captureProgression == 0.f) Sound("LaserTouchMonster", LASER_SOUND_DELTA);
         Heavy();
         _captureProgression += time().deltaTime;
-        if (sight) sight->OnMonster(*monster, _captureProgression / CAPTURE_TIME);
+        if (sight)
+            sight->OnMonster(*monster, _captureProgression / CAPTURE_TIME,
+                             monster->CanBeCaptured());
         if (_captureProgression < CAPTURE_TIME) return;
         if (monster->CanBeCaptured())
             Capture(monster);

@@ -21,6 +21,7 @@ void CaptureSight::Fields(engine::FieldVisitor& v) {
     v("ring", ring);
     v("iFill", iFill);
     v("marker", marker);
+    v("refusal", refusal);
 }
 
 void CaptureSight::Awake() {
@@ -59,6 +60,12 @@ float CaptureSight::fill() const {
     return image && r && r->activeSelf() ? image->fillAmount() : 0.f;
 }
 
+bool CaptureSight::refusing() const {
+    const engine::GameObject* r = ring.Get();
+    const engine::GameObject* no = refusal.Get();
+    return r && no && r->activeSelf() && no->activeSelf();
+}
+
 bool CaptureSight::markerShown() const {
     const engine::GameObject* m = marker.Get();
     return m && m->activeSelf();
@@ -76,7 +83,7 @@ void CaptureSight::Outline(Monster* monster) {
     }
 }
 
-void CaptureSight::OnMonster(Monster& monster, float progress) {
+void CaptureSight::OnMonster(Monster& monster, float progress, bool tameable) {
     Outline(&monster);
     if (engine::GameObject* m = marker.Get()) m->SetActive(false);
     engine::GameObject* r = ring.Get();
@@ -89,7 +96,9 @@ void CaptureSight::OnMonster(Monster& monster, float progress) {
         at = body->transform()->TransformPoint(body->center) + glm::vec3(0.f, 1.f, 0.f);
     r->transform()->SetPosition(at + glm::vec3(0.f, RING_LIFT, 0.f));
     r->SetActive(true);
-    if (engine::Image* image = iFill.Get()) image->SetFillAmount(std::clamp(progress, 0.f, 1.f));
+    if (engine::GameObject* no = refusal.Get()) no->SetActive(!tameable);
+    if (engine::Image* image = iFill.Get())
+        image->SetFillAmount(tameable ? std::clamp(progress, 0.f, 1.f) : 0.f);
 }
 
 void CaptureSight::OnMiss(const glm::vec3& point, const glm::vec3& from) {

@@ -131,7 +131,7 @@ struct LookLine {
     double time = 0;
     int look = 0;  // 0: the first of an aim
     std::string target;
-    double seenZ = 0, nowZ = 0, speed = 0;
+    double seenX = 0, seenZ = 0, nowX = 0, nowZ = 0, speed = 0;
     double errorX = 0, errorY = 0;
 };
 
@@ -144,12 +144,12 @@ std::vector<LookLine> Looks(const std::string& log) {
         if (at == std::string::npos || line.find(": look ") == std::string::npos) continue;
         LookLine l;
         char target[256] = {0};
-        double sx, sy, nx, ny;
+        double sy, ny;
         if (std::sscanf(line.c_str() + at,
                         "autoplay %lf: look %d at %255s seen at (%lf, %lf, %lf), now at (%lf, "
                         "%lf, %lf), speed %lf, off by (%lf, %lf) degrees",
-                        &l.time, &l.look, target, &sx, &sy, &l.seenZ, &nx, &ny, &l.nowZ, &l.speed,
-                        &l.errorX, &l.errorY) == 12) {
+                        &l.time, &l.look, target, &l.seenX, &sy, &l.seenZ, &l.nowX, &ny, &l.nowZ,
+                        &l.speed, &l.errorX, &l.errorY) == 12) {
             l.target = target;
             if (!l.target.empty() && l.target.back() == ':') l.target.pop_back();
             looks.push_back(l);
@@ -193,33 +193,44 @@ TEST(Autoplay, ItAimsWhereAMovingTargetWasOneReactionAgo) {
         ++moving;
         // Walking at about its speed for one reaction: that far behind (the speed is an average
         // over the pictures kept, so the match is loose).
-        const double behind = std::abs(l.nowZ - l.seenZ);
+        const double behind = std::hypot(l.nowX - l.seenX, l.nowZ - l.seenZ);
         EXPECT_GT(behind, 0.3 * l.speed) << l.target << " at " << l.time;
-        EXPECT_LT(behind, 2.0 * l.speed) << l.target << " at " << l.time;
+        // No monster walks three units in a second.
+        EXPECT_LT(behind, 3.0) << l.target << " at " << l.time;
     }
     EXPECT_GE(moving, 1) << a.result.err;
 }
 
-TEST(Autoplay, ItStopsTryingAKindOnceItSawTheCross) {
-    // A stadium: nothing is tamed there. Each kind is tried at most once.
+TEST(Autoplay, OnAStadiumOneRefusalTeachesThatNothingIsTamedThere) {
+    // A first stadium, met knowing nothing: the ring over the first monster lasered says no, and
+    // no laser is tried on the trainer's monsters after it.
     const Autoplayed a = Autoplay(
         {"--autoplay", "5", "--seed", "2", "--autoplay-tries", "1", "--log-level", "debug"});
     ASSERT_EQ(a.result.exitCode, 0) << a.result.err;
     const auto& level = a.report["results"][0];
     EXPECT_EQ(level["kind"], "stadium");
-    EXPECT_GE(level["refusals"].get<int>(), 1) << a.result.err;
-    EXPECT_EQ(level["lasers"], level["refusals"]) << "every laser showed the cross, then no more";
-    std::map<std::string, int> tried;
+    EXPECT_EQ(level["refusals"], 1) << a.result.err;
     std::istringstream in(a.result.err);
-    std::string line;
-    while (std::getline(in, line))
-        if (const size_t at = line.find(" with the laser"); at != std::string::npos) {
-            const size_t from = line.find("aim at ") + 7;
-            std::string kind = line.substr(from, at - from);
-            kind = kind.substr(kind.rfind('/') + 1);
-            ++tried[kind];
-        }
-    for (const auto& [kind, times] : tried) EXPECT_EQ(times, 1) << kind;
+    int lasersBefore = 0, lasersAfter = 0;
+    bool refused = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("cannot be tamed") != std::string::npos) refused = true;
+        if (line.find("aim at ") == std::string::npos ||
+            line.find(" with the laser") == std::string::npos)
+            continue;
+        ++(refused ? lasersAfter : lasersBefore);
+    }
+    EXPECT_TRUE(refused) << a.result.err;
+    EXPECT_EQ(lasersBefore, 1) << "the refusal came from the first laser";
+    EXPECT_EQ(lasersAfter, 0) << "and no laser after it";
+}
+
+// Past the first stadium a stored game carries its lesson: no laser is wasted on a trainer.
+TEST(Autoplay, PastTheFirstStadiumNoLaserIsTriedOnATrainersMonsters) {
+    const Autoplayed a = Autoplay(
+        {"--autoplay", "10", "--seed", "2", "--autoplay-tries", "1", "--log-level", "debug"});
+    ASSERT_EQ(a.result.exitCode, 0) << a.result.err;
+    EXPECT_EQ(a.result.err.find(" with the laser"), std::string::npos) << a.result.err;
 }
 
 TEST(Autoplay, TheGridPlaysEveryLevelByEveryProfileFromTheReferenceRun) {

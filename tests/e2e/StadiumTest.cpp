@@ -31,14 +31,19 @@ std::string TapSlot(int slot) {
 TEST(Stadium, TheIntroShowsTheTrainerThenTheFirstRoundArrives) {
     const Stadium s;
     // tap bPlay enters Playing on its second frame; the waits below count from there.
-    const Play p = s.Run("dump\ntap bPlay\nwait 0.1\ndump\nwait 5.3\ndump\nwait 0.2\ndump\n"
-                         "wait 2.4\ndump\nwait 0.2\ndump\n");
+    const Play p = s.Run(
+        "dump\ntap bPlay\nwait 0.1\ndump\nwait 5.3\ndump\nwait 0.2\ndump\n"
+        "wait 2.4\ndump\nwait 0.2\ndump\n");
     ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
     ASSERT_EQ(p.dumps.size(), 6u) << p.result.out;
     const auto& home = p.dumps[0];
     EXPECT_EQ(home["mapKind"], "Stadium");
-    EXPECT_EQ(home["trainer"], nlohmann::json({{"name", "Rocco"}, {"round", -1}, {"rounds", 2},
-                                               {"active", false}, {"defeated", false}, {"monsters", 0}}));
+    EXPECT_EQ(home["trainer"], nlohmann::json({{"name", "Rocco"},
+                                               {"round", -1},
+                                               {"rounds", 3},
+                                               {"active", false},
+                                               {"defeated", false},
+                                               {"monsters", 0}}));
     EXPECT_EQ(home["camera"], "GameplayCamera");
 
     const auto& intro = p.dumps[1];
@@ -66,7 +71,8 @@ TEST(Stadium, TheIntroShowsTheTrainerThenTheFirstRoundArrives) {
 
 TEST(Stadium, ALaserOnATrainersMonsterGivesTheCrossAndNoCapture) {
     const Stadium s("[-1,-1,-1,-1,-1]");
-    const Play p = s.Run("tap bPlay\nwait 8.3\npoint-at MonstersTeam/Sproutling\nwait 1.3\ndump\nup\n");
+    const Play p =
+        s.Run("tap bPlay\nwait 8.3\npoint-at MonstersTeam/Sproutling\nwait 1.3\ndump\nup\n");
     ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
     ASSERT_EQ(p.dumps.size(), 1u) << p.result.out;
     const auto& d = p.dumps[0];
@@ -78,12 +84,14 @@ TEST(Stadium, ALaserOnATrainersMonsterGivesTheCrossAndNoCapture) {
 }
 
 TEST(Stadium, BeatingEveryRoundDefeatsTheTrainerAndWinsTheLevel) {
-    // The team the first levels let a player tame; each slot in turn is thrown straight ahead.
-    const Stadium s("[0,3,0,3,0]");
+    // A team the first levels let a player tame and evolve at home; each slot in turn is thrown
+    // straight ahead.
+    const Stadium s("[2,4,2,4,2]");
     std::string script = "tap bPlay\nwait 5.6\n";
     for (int cycle = 0; cycle < 8; ++cycle) {
         for (int slot = 0; slot < 5; ++slot)
-            script += TapSlot(slot) + "wait 0.7\ndown 624 1300\ndrag 0 30 0.1\nup\nwait 1.2\ndump\n";
+            script +=
+                TapSlot(slot) + "wait 0.7\ndown 624 1300\ndrag 0 30 0.1\nup\nwait 1.2\ndump\n";
     }
     const Play p = s.Run(script);
     ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
@@ -99,7 +107,7 @@ TEST(Stadium, BeatingEveryRoundDefeatsTheTrainerAndWinsTheLevel) {
         if (d["state"] == "Win" && won == p.dumps.size()) won = i;
         EXPECT_NE(d["state"], "Lose") << d.dump();
     }
-    EXPECT_EQ(rounds, (std::vector<int>{0, 1})) << "both rounds fought, in order";
+    EXPECT_EQ(rounds, (std::vector<int>{0, 1, 2})) << "every round fought, in order";
     ASSERT_LT(won, p.dumps.size()) << p.dumps.back().dump();
     const auto& w = p.dumps[won];
     EXPECT_EQ(w["level"], 6);
@@ -107,7 +115,8 @@ TEST(Stadium, BeatingEveryRoundDefeatsTheTrainerAndWinsTheLevel) {
     EXPECT_EQ(w["trainer"]["monsters"], 0);
     EXPECT_EQ(w["camera"], "TrainerCam") << "the closing shot on the beaten trainer";
     EXPECT_TRUE(cheered) << "the crowd cheers the defeat";
-    EXPECT_EQ(w["reports"].back(), nlohmann::json({{"event", "end"}, {"level", 5}, {"complete", true}}))
+    EXPECT_EQ(w["reports"].back(),
+              nlohmann::json({{"event", "end"}, {"level", 5}, {"complete", true}}))
         << w.dump();
 }
 
@@ -119,7 +128,8 @@ TEST(Stadium, ALossOffersRevengeOrTheNextLevel) {
         int level;
         const char* mapKind;
     };
-    for (const Case& c : {Case{"MenuRevenge/bRevenge", 5, "Stadium"}, Case{"MenuRevenge/bNext", 6, "Map"}}) {
+    for (const Case& c :
+         {Case{"MenuRevenge/bRevenge", 5, "Stadium"}, Case{"MenuRevenge/bNext", 6, "Map"}}) {
         const Stadium s;
         const Play p = s.Run(lose + "tap " + c.button + "\nwait 0.1\ndump\n");
         ASSERT_EQ(p.result.exitCode, 0) << c.button << ": " << p.result.err;

@@ -23,7 +23,7 @@ namespace {
 
 using namespace content_test;
 
-constexpr int SHIPPED_TRAINERS = 3;
+constexpr int SHIPPED_TRAINERS = 6;
 // The largest round a trainer may throw: its cubes spread 5 units apart on either side.
 constexpr int MAX_ROUND = 5;
 // Clearance round a landing point: a monster's body on the navigation mesh's inner edge.

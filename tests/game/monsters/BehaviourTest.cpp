@@ -156,6 +156,30 @@ TEST_F(Behaviours, TheFirstLevelsWildMonsterWaitsForTheTrainerUntilAFirstCapture
     }
 }
 
+// A cube thrown past the end of the step's platform would release its monster where nothing can
+// reach it, nor it anything: it is released where the step's platform reaches towards it instead.
+TEST_F(Behaviours, AMonsterLandingBeyondTheStepsPlatformFightsFromItsEdge) {
+    // The ground again (z up to 30), and beyond it a platform of its own, with a gap between.
+    engine::GameObject* level = env.scene->CreateGameObject("level2");
+    for (const auto& [z, depth] : {std::pair{0.f, 60.f}, std::pair{45.f, 20.f}}) {
+        engine::GameObject* part = env.scene->CreateGameObject("part", level->transform());
+        part->transform()->localPosition = {0, -0.5f, z};
+        auto* box = part->AddComponent<engine::BoxCollider>();
+        box->size = {20, 1, depth};
+        box->walkable = true;
+    }
+    auto* surface = level->AddComponent<engine::NavMeshSurface>();
+    surface->buildOnStart = false;
+    ASSERT_TRUE(surface->BuildNavMesh());
+    Map* map = StartMap({{{0, 0, 10}}});
+    Frame();
+    const glm::vec3 near{3, 0, 12};
+    EXPECT_LT(glm::length(map->ReachableFromStep(near) - near), 0.3f) << "on the step: as it is";
+    const glm::vec3 beyond = map->ReachableFromStep({3, 0, 45});
+    EXPECT_LT(beyond.z, 30.1f) << "brought back onto the step's platform";
+    EXPECT_GT(beyond.z, 28.f) << "at its edge, towards where it landed";
+}
+
 TEST_F(Behaviours, OnAWinActiveTeamMonstersCelebrateAndEnemiesDoNot) {
     Map* map = StartMap({{{0, 0, 10}}});
     Monster* enemy = MonstersOnStep(map, 0)[0];
