@@ -59,6 +59,8 @@ constexpr int ANY_KIND = -1;
 // forms refused the cross, a player takes it as the rule.
 constexpr int EVOLVED_KIND = -2;
 constexpr int EVOLVED_SEEN = 2;
+// The words under a stadium's banner that no capture is made there.
+constexpr const char* NO_CAPTURE_RULE = "NoCaptureRule";
 // Team slots that fit the panel at once: beyond them the player releases rather than unlocks.
 constexpr int SLOTS_IN_SIGHT = 8;
 
@@ -219,6 +221,12 @@ std::vector<LevelResult> Autoplay::Run() {
 
 bool Autoplay::Shown(const std::string& name) const {
     return FindButton(name) != nullptr;
+}
+
+bool Autoplay::ObjectShown(const std::string& name) const {
+    for (const engine::GameObject* o : _scene.AllObjects())
+        if (o->name == name && o->activeInHierarchy()) return true;
+    return false;
 }
 
 engine::Button* Autoplay::FindButton(const std::string& name) const {
@@ -663,6 +671,8 @@ void Autoplay::Plan() {
     game::Map* map = g ? g->map() : nullptr;
     game::Player* p = ThePlayer();
     game::MonsterInventory* team = Team();
+    // The stadium's intro says it in words: nothing is tamed there.
+    if (map && map->IsStadium() && ObjectShown(NO_CAPTURE_RULE)) _refused.insert({ANY_KIND, true});
     if (!map || !p || !team || !team->shown()) return;  // a cinematic holds the panel away
     const game::Player::States ps = p->state();
     if (ps != game::Player::States::Throw && ps != game::Player::States::Capture &&
@@ -741,10 +751,9 @@ void Autoplay::Plan() {
         // Tamed first while there is room, or once an ally holds the others off. A loaded cube
         // in the hand is thrown first, unless the one to tame stands alone with room to spare:
         // a player does not put a throw aside to chase a capture among several enemies.
-        const bool held = ps == game::Player::States::Capture;
         const bool covered = enemies > 1 && map->NbAlliesRemaining() > 0;
         const bool safe =
-            !allyOnIt && (loaded ? enemies == 1 && roomFar : roomFar || !armed || covered || held);
+            !allyOnIt && (loaded ? enemies == 1 && roomFar : roomFar || !armed || covered);
         if (safe) {
             if (ps == game::Player::States::Capture) {
                 PlanAim(wild->gameObject(), true);

@@ -137,6 +137,8 @@ private:
     void Look();
     void Lift();
     bool Shown(const std::string& name) const;
+    // Whether an object of that name is on the screen (a line of words, a picture).
+    bool ObjectShown(const std::string& name) const;
     // The button of team slot `slot`, when it can be pressed now.
     engine::Button* SlotButton(int slot) const;
     // The nearest enemy of the step as seen; with `wild`, only one worth the laser.

@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "tests/e2e/RunBinary.h"
+#include "tests/e2e/ScriptedPlay.h"
 
 namespace {
 
@@ -201,28 +204,69 @@ TEST(Autoplay, ItAimsWhereAMovingTargetWasOneReactionAgo) {
     EXPECT_GE(moving, 1) << a.result.err;
 }
 
-TEST(Autoplay, OnAStadiumOneRefusalTeachesThatNothingIsTamedThere) {
-    // A first stadium, met knowing nothing: the ring over the first monster lasered says no, and
-    // no laser is tried on the trainer's monsters after it.
+TEST(Autoplay, AStadiumsIntroSaysNothingIsTamedThereAndNoLaserIsTried) {
+    // A first stadium, met knowing nothing: the words under the trainer's banner are read.
     const Autoplayed a = Autoplay(
         {"--autoplay", "5", "--seed", "2", "--autoplay-tries", "1", "--log-level", "debug"});
     ASSERT_EQ(a.result.exitCode, 0) << a.result.err;
-    const auto& level = a.report["results"][0];
-    EXPECT_EQ(level["kind"], "stadium");
-    EXPECT_EQ(level["refusals"], 1) << a.result.err;
-    std::istringstream in(a.result.err);
-    int lasersBefore = 0, lasersAfter = 0;
-    bool refused = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line.find("cannot be tamed") != std::string::npos) refused = true;
-        if (line.find("aim at ") == std::string::npos ||
-            line.find(" with the laser") == std::string::npos)
-            continue;
-        ++(refused ? lasersAfter : lasersBefore);
+    EXPECT_EQ(a.report["results"][0]["kind"], "stadium");
+    EXPECT_EQ(a.result.err.find(" with the laser"), std::string::npos) << a.result.err;
+}
+
+// A lone later form, never met before: the sight's ring over it says no at once, the laser is
+// lifted, that kind is never lasered again, and the level is won with a throw.
+TEST(Autoplay, ARingThatSaysNoIsLearntFromAndTheLevelGoesOn) {
+    std::ifstream in(std::filesystem::path(CUBETAMER_ASSETS) / "Resources/Maps/Map0.json");
+    std::string map((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t first = map.find("\"id\": 0");
+    ASSERT_NE(first, std::string::npos);
+    map.replace(first, 7, "\"id\": 1");  // the first step's Sproutling becomes a Thornback
+    const size_t at = map.find("[0.0, 0, 17.0]");
+    ASSERT_NE(at, std::string::npos);
+    map.replace(at, 14, "[0.0, 0, 26.0]");  // far enough to try the laser first
+    const auto content = e2e::ContentWith({{"Resources/Maps/Map0.json", map}});
+    const auto data = e2e::TempDir("data");
+    const auto script = data / "setup.txt";
+    std::ofstream(script) << "set-pref MONSTERS1 string [2,-1,-1,-1,-1]\n"
+                             "set-pref FIRSTCAPTURE1 int 1\nquit\n";
+    ASSERT_EQ(e2e::Run({"--headless", "--script", script.string(), "--data-dir", data.string(),
+                        "--assets", content.string()})
+                  .exitCode,
+              0);
+    const auto report = data / "report.json";
+    const e2e::Result r = e2e::Run({"--autoplay", "1", "--seed", "1", "--autoplay-tries", "1",
+                                    "--data-dir", data.string(), "--assets", content.string(),
+                                    "--report", report.string(), "--log-level", "debug"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream reported(report);
+    const nlohmann::json result = nlohmann::json::parse(reported)["results"][0];
+    std::filesystem::remove_all(data);
+    std::filesystem::remove_all(content);
+    std::istringstream log(r.err);
+    int lasers = 0, refusals = 0, lasersAfter = 0;
+    double aimedAt = -1, refusedAt = -1;  // game seconds, from the log lines
+    const auto when = [](const std::string& line) {
+        double t = -1;
+        const size_t at = line.find("autoplay ");
+        if (at != std::string::npos) std::sscanf(line.c_str() + at, "autoplay %lf", &t);
+        return t;
+    };
+    for (std::string line; std::getline(log, line);) {
+        if (line.find("Thornback cannot be tamed") != std::string::npos) {
+            ++refusals;
+            refusedAt = when(line);
+        }
+        if (line.find("Thornback with the laser") == std::string::npos) continue;
+        ++lasers;
+        aimedAt = when(line);
+        if (refusals > 0) ++lasersAfter;
     }
-    EXPECT_TRUE(refused) << a.result.err;
-    EXPECT_EQ(lasersBefore, 1) << "the refusal came from the first laser";
-    EXPECT_EQ(lasersAfter, 0) << "and no laser after it";
+    EXPECT_EQ(lasers, 1) << r.err;
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(lasersAfter, 0);
+    // Told by the ring as the beam reaches it, not by the cross a second of laser later.
+    EXPECT_LT(refusedAt - aimedAt, 0.6) << r.err;
+    EXPECT_EQ(result["result"], "won") << r.err;
 }
 
 // Past the first stadium a stored game carries its lesson: no laser is wasted on a trainer.

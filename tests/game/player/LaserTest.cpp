@@ -115,6 +115,7 @@ TEST_F(LaserWorld, TheSightOutlinesTheAimedEnemyFillsItsRingAndMarksAMiss) {
         AimAt(*wild->gameObject());
         Frame();
         ASSERT_EQ(sight->aimed(), wild);
+        EXPECT_FALSE(sight->refusing());
         EXPECT_GT(sight->fill(), last) << "the ring fills frame by frame";
         last = sight->fill();
     }
@@ -189,11 +190,19 @@ TEST_F(LaserWorld, ARefusedCaptureLeavesACrossThatRisesFadesAndGoes) {
     // The same monster, but an evolved form: it cannot be tamed.
     wild->evolutions.previousEvolution =
         engine::AssetRef<game::Monster>(game::MVBehaviour::RESOURCESMANAGER->GetMonster(0));
-    // Until the second is judged, so the mark is seen from the frame it is made.
+    // Until the second is judged, so the mark is seen from the frame it is made. All along, the
+    // sight's ring over it says no and does not fill.
+    int refusing = 0, frames = 0;
     for (int i = 0; i < 90 && cube()->captureLaser(); ++i) {
         AimAt(*wild->gameObject());
         Frame();
+        if (const game::CaptureSight* sight = cube() ? cube()->sight() : nullptr) {
+            ++frames;
+            refusing += sight->aimed() == wild && sight->refusing() && sight->fill() == 0.f;
+        }
     }
+    EXPECT_GT(frames, 30);
+    EXPECT_EQ(refusing, frames);
     EXPECT_EQ(inventory()->SlotMonster(0), nullptr) << "the slot stays empty";
     EXPECT_EQ(cube()->captureLaser(), nullptr) << "the laser stopped";
     EXPECT_EQ(player()->state(), game::Player::States::Capture) << "the player may try again";
