@@ -579,8 +579,9 @@ void Autoplay::OnHome() {
     }
     if (!_inLevel) BeginLevel();
     game::MonsterInventory* team = Team();
-    // Every team monster with a next form evolves first: a free step up for the team.
-    if (team)
+    // Every team monster with a next form evolves first: a free step up for the team (unless
+    // this player never finds the EVOLVE banner).
+    if (team && _options.evolve)
         for (game::BtCaptureCube* bt : team->SlotButtons()) {
             const game::Monster* m = team->SlotMonster(bt->BtID);
             if (m && m->evolutions.nextEvolution.Get())

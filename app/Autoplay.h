@@ -70,6 +70,7 @@ struct AutoplayOptions {
     float reaction = 1.0f;  // seconds before every move
     float aimError = 5.f;   // degrees, the largest error of a look on each axis
     int tries = 3;          // plays of a level before giving up
+    bool evolve = true;     // evolves its team at home
     uint64_t seed = 0;
     double levelTimeout = 300.;  // seconds of play after which a level counts as lost
     bool goOn = false;           // a level given up is passed over: the next one is played

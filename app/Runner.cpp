@@ -145,6 +145,7 @@ int PlayAutomatically(const Options& options, engine::Scene& scene) {
     play.reaction = options.autoplayReaction.value_or(profile->reaction);
     play.aimError = options.autoplayAimError.value_or(profile->aimError);
     play.tries = options.autoplayTries;
+    play.evolve = !options.autoplayNeverEvolve;
     play.seed = options.seed.value_or(0);
     if (options.autoplaySnapshots) {
         play.goOn = true;
@@ -289,6 +290,8 @@ int Main(int argc, char** argv) {
         ->check(WholeIn(1, 64));
     cli.add_option("--autoplay-snapshots", options.autoplaySnapshots)->group("");
     cli.add_option("--autoplay-start", options.autoplayStart)->group("")->check(CLI::ExistingFile);
+    cli.add_flag("--autoplay-never-evolve", options.autoplayNeverEvolve,
+                 "With --autoplay: the computer player never evolves its team");
     cli.add_option("--autoplay-tries", options.autoplayTries,
                    "Plays of a level before the computer player gives up (default 3)")
         ->check(WholeIn(1, 100));

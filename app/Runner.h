@@ -32,6 +32,7 @@ struct Options {
     std::optional<float> autoplayReaction;    // overrides the profile's
     std::optional<float> autoplayAimError;    // overrides the profile's
     int autoplayTries = 3;
+    bool autoplayNeverEvolve = false;
     std::optional<int> autoplayGrid;  // seeds per level and profile
     // Where the run keeps the stored game at the start of each level (for the grid; such a run
     // passes over a level it gives up).

@@ -190,18 +190,38 @@ TEST(Autoplay, ItAimsWhereAMovingTargetWasOneReactionAgo) {
     const Autoplayed a = Autoplay({"--autoplay", "1-2", "--seed", "1", "--autoplay-tries", "1",
                                    "--autoplay-reaction", "1", "--log-level", "debug"});
     ASSERT_EQ(a.result.exitCode, 0) << a.result.err;
-    int moving = 0;
-    for (const LookLine& l : Looks(a.result.err)) {
-        if (l.speed < 0.5) continue;
-        ++moving;
-        // Walking at about its speed for one reaction: that far behind (the speed is an average
-        // over the pictures kept, so the match is loose).
-        const double behind = std::hypot(l.nowX - l.seenX, l.nowZ - l.seenZ);
-        EXPECT_GT(behind, 0.3 * l.speed) << l.target << " at " << l.time;
-        // No monster walks three units in a second.
-        EXPECT_LT(behind, 3.0) << l.target << " at " << l.time;
+    // A laser hold looks again every reaction: what a look sees is where the target stood at the
+    // look before, a reaction ago, not where it stands now.
+    const std::vector<LookLine> looks = Looks(a.result.err);
+    int pairs = 0, moved = 0;
+    for (size_t i = 1; i < looks.size(); ++i) {
+        const LookLine& before = looks[i - 1];
+        const LookLine& l = looks[i];
+        if (l.look == 0 || l.target != before.target) continue;
+        ++pairs;
+        EXPECT_NEAR(l.seenX, before.nowX, 0.05) << l.target << " at " << l.time;
+        EXPECT_NEAR(l.seenZ, before.nowZ, 0.05) << l.target << " at " << l.time;
+        if (std::hypot(l.nowX - l.seenX, l.nowZ - l.seenZ) > 0.5) ++moved;
     }
-    EXPECT_GE(moving, 1) << a.result.err;
+    EXPECT_GE(pairs, 2) << a.result.err;
+    EXPECT_GE(moved, 1) << "a target that walked on during the reaction";
+}
+
+// The first level's Sproutling is evolved at home before the second, unless the player never
+// evolves.
+TEST(Autoplay, APlayerWhoNeverEvolvesKeepsItsFirstForms) {
+    for (const bool never : {false, true}) {
+        std::vector<std::string> flags{"--autoplay", "1-2", "--seed", "1"};
+        if (never) flags.push_back("--autoplay-never-evolve");
+        const Autoplayed a = Autoplay(flags);
+        ASSERT_EQ(a.result.exitCode, 0) << a.result.err;
+        ASSERT_EQ(a.report["results"].size(), 2u) << a.result.err;
+        const auto& team = a.report["results"][1]["teamAfter"];
+        const bool evolved = std::find(team.begin(), team.end(), 2) != team.end() ||
+                             std::find(team.begin(), team.end(), 1) != team.end();
+        EXPECT_EQ(evolved, !never) << team.dump();
+        if (never) EXPECT_NE(std::find(team.begin(), team.end(), 0), team.end()) << team.dump();
+    }
 }
 
 TEST(Autoplay, AStadiumsIntroSaysNothingIsTamedThereAndNoLaserIsTried) {
