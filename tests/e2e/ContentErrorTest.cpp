@@ -125,11 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Edit("Monsters/Monster0.json", "\"Sprites/Monster0\"", "\"\""),
                       {MONSTER + "monsterCustomization/spriteMonster: the monster names no "
                                  "sprite for its portrait"}},
-        BrokenContent{"portrait_sprite_taken",
-                      Edit("Monsters/Monster3.json", "\"Sprites/Monster3\"", "\"Sprites/Monster0\""),
-                      {"Resources/Monsters/Monster3.json: /components/0/monsterCustomization/"
-                       "spriteMonster: the portrait sprite 'Sprites/Monster0' is already "
-                       "Monsters/Monster0's"}},
+        BrokenContent{
+            "portrait_sprite_taken",
+            Edit("Monsters/Monster3.json", "\"Sprites/Monster3\"", "\"Sprites/Monster0\""),
+            {"Resources/Monsters/Monster3.json: /components/0/monsterCustomization/"
+             "spriteMonster: the portrait sprite 'Sprites/Monster0' is already "
+             "Monsters/Monster0's"}},
         BrokenContent{"repeated_key",
                       Edit("Monsters/Monster0.json", "\"hp\": 3,", "\"hp\": 3, \"hp\": 4,"),
                       {MONSTER + "hp: the key \"hp\" appears twice in this object"}},
@@ -137,15 +138,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Edit("Common/CreatureBase.json", "\"Anim/Monster\"", "\"Anim/Nope\""),
                       {"Resources/Common/CreatureBase.json: /components/",
                        "/controller: no file 'Anim/Nope.controller.json' in the content roots"}},
-        BrokenContent{"escaping_controller",
-                      Edit("Common/CreatureBase.json", "\"Anim/Monster\"", "\"../../Anim/Monster\""),
-                      {"Resources/Common/CreatureBase.json: /components/",
-                       "/controller: the asset path '../../Anim/Monster' leaves the asset root"}},
+        BrokenContent{
+            "escaping_controller",
+            Edit("Common/CreatureBase.json", "\"Anim/Monster\"", "\"../../Anim/Monster\""),
+            {"Resources/Common/CreatureBase.json: /components/",
+             "/controller: the asset path '../../Anim/Monster' leaves the asset root"}},
         BrokenContent{
             "escaping_nested_template",
-            Edit("Monsters/Monster0.json", "\"Common/MonsterBase\"", "\"../Resources/Common/MonsterBase\""),
-            {"Resources/Monsters/Monster0.json: ",
-             "/template: ", "leaves the asset root"}},
+            Edit("Monsters/Monster0.json", "\"Common/MonsterBase\"",
+                 "\"../Resources/Common/MonsterBase\""),
+            {"Resources/Monsters/Monster0.json: ", "/template: ", "leaves the asset root"}},
         BrokenContent{"id_differs_from_its_file",
                       Edit("Monsters/Monster0.json", "\"monsterId\": 0", "\"monsterId\": 3"),
                       {MONSTER + "monsterId: monsterId 3 differs from the file's number"}},
@@ -170,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "nested deeper than 256 levels of arrays and objects"}},
         BrokenContent{"trainer_round_without_a_monster",
                       Edit("EnemyTrainers/EnemyTrainer0.json",
-                           "{\"monstersTeam\": [{\"asset\": \"Monsters/Monster0\"}]}",
+                           "{\"monstersTeam\": [{\"asset\": \"Monsters/Monster0\"}, "
+                           "{\"asset\": \"Monsters/Monster3\"}]}",
                            "{\"monstersTeam\": []}"),
                       {"Resources/EnemyTrainers/EnemyTrainer0.json: /components/0/rounds/0: a "
                        "round needs at least one monster"}},
@@ -187,12 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
                       {"Resources/Maps/Safari0.json: /components/0/monsterPool: a safari needs "
                        "monsters to spawn"},
                       false},
-        BrokenContent{"trader_who_gives_nothing",
-                      Edit("Traders/Trader0.json", "\"givenMonster\": {\"asset\": \"Monsters/Monster1\"}",
-                           "\"givenMonster\": null"),
-                      {"Resources/Traders/Trader0.json: /components/0/givenMonster: a trader needs "
-                       "a monster to give"},
-                      false},
+        BrokenContent{
+            "trader_who_gives_nothing",
+            Edit("Traders/Trader0.json", "\"givenMonster\": {\"asset\": \"Monsters/Monster1\"}",
+                 "\"givenMonster\": null"),
+            {"Resources/Traders/Trader0.json: /components/0/givenMonster: a trader needs "
+             "a monster to give"},
+            false},
         BrokenContent{"monster_without_its_cry",
                       // One monster past the catalogue, which no cry was made for.
                       [](const fs::path& root) {

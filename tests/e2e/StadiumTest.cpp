@@ -60,7 +60,7 @@ TEST(Stadium, TheIntroShowsTheTrainerThenTheFirstRoundArrives) {
     EXPECT_EQ(before["camera"], "GameplayCamera") << "the first throw's cut is over";
     EXPECT_TRUE(Played(before, "Launch"));
     const auto& after = p.dumps[5];  // 8.2 s
-    EXPECT_EQ(after["trainer"]["monsters"], 1) << after.dump();
+    EXPECT_EQ(after["trainer"]["monsters"], 2) << "the first round's pair" << after.dump();
     EXPECT_TRUE(after["trainer"]["active"].get<bool>());
     EXPECT_TRUE(Played(after, "CallMonster"));
     const nlohmann::json* sent = MonsterAt(after, "MonstersTeam/Sproutling");
