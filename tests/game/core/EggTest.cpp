@@ -156,13 +156,15 @@ TEST_F(EggWorld, TheHatchedMonsterFacesTheCameraWhereTheStageComesToRest) {
         Store("MONSTERS1", "[3]");
         Start();
         TapEgg();
-        game::Egg* egg = eggs()->eggMonster();
-        ASSERT_NE(egg, nullptr) << c.name;
+        // The egg goes before the stage does: held by a reference that reads none once it has.
+        const engine::Ref<game::Egg> egg(eggs()->eggMonster());
+        ASSERT_TRUE(egg) << c.name;
         // From the burst to the stage's end, sampled every frame once the camera has stopped.
         int facing = 0, samples = 0;
         for (int frame = 0; eggs()->shown() && frame < 6 * 60; ++frame) {
             Frame();
-            const game::Monster* m = egg ? egg->shownMonster() : nullptr;
+            const game::Egg* e = egg.Get();
+            const game::Monster* m = e ? e->shownMonster() : nullptr;
             if (!m || float(frame) / 60.f < EggManager::TURN_DURATION + 0.1f) continue;
             glm::vec3 toEye =
                 engine::Camera::main()->transform()->position() - m->transform()->position();
