@@ -738,8 +738,14 @@ void Autoplay::Plan() {
         const float distance = glm::distance(from, threat->transform()->position());
         const float speed = std::max(_sight.GroundSpeed(IdOf(threat->gameObject())), ASSUMED_SPEED);
         const float after = enemies > 1 ? CAPTURE_FLIGHT + _options.reaction + THROW_SECONDS : 0.f;
-        const bool roomFar = distance - p->rangeLose() >
-                             speed * (LaserSeconds(ps == game::Player::States::Capture) + after);
+        // With no free slot, a new one is unlocked first: one more move.
+        bool freeSlot = false;
+        for (game::BtCaptureCube* bt : team->SlotButtons())
+            freeSlot = freeSlot || (bt->isUnlock() && !team->SlotMonster(bt->BtID));
+        const bool held = ps == game::Player::States::Capture;
+        const float unlock = held || freeSlot ? 0.f : _options.reaction;
+        const bool roomFar =
+            distance - p->rangeLose() > speed * (LaserSeconds(held) + after + unlock);
         const bool armed = best >= 0 || loaded;
         // A team monster already on the one to tame would knock it out before the laser's second:
         // the player sees whom each ally goes for.
