@@ -232,6 +232,12 @@ EnemyTrainer* ResourcesManager::GetEnemyTrainer() const {
     return Wrapped(_enemyTrainers, (StoredLevel() - 1) / LEVELS_BEFORE_STADIUM, "enemy trainer");
 }
 
+int ResourcesManager::GetTrainerCycle() const {
+    if (_enemyTrainers.empty()) return 0;
+    const int stadium = std::max(0, (StoredLevel() - 1) / LEVELS_BEFORE_STADIUM);
+    return stadium / static_cast<int>(_enemyTrainers.size());
+}
+
 Trader* ResourcesManager::GetTrader() const {
     return Wrapped(_traders, (StoredLevel() - 3) / LEVELS_BEFORE_STADIUM, "trader");
 }

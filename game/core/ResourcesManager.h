@@ -58,6 +58,9 @@ public:
     Monster* GetMonster(int monsterId) const;
     int GetNbMonsters() const { return static_cast<int>(_monsters.size()); }
     EnemyTrainer* GetEnemyTrainer() const;
+    // How many times the trainers' list has come round before the stored level's stadium: 0 for
+    // the first len(trainers) stadiums, 1 for the next ones, and so on.
+    int GetTrainerCycle() const;
     Trader* GetTrader() const;
     AThrowable* GetThrowable(const std::string& name) const;
     engine::GameObject* GetPrefab(const std::string& name) const;

@@ -1,5 +1,7 @@
 #include "game/levels/EnemyTrainer.h"
 
+#include <algorithm>
+
 #include <spdlog/spdlog.h>
 
 #include "engine/anim/Animator.h"
@@ -73,7 +75,8 @@ void EnemyTrainer::Awake() {
     // A template that names no team transform gets one of its own, so a round still ends only
     // when its monsters are gone.
     if (!tMonstersTeam)
-        if (engine::GameObject* team = MvGameObjectExtensions::AddGameObject(gameObject(), "MonstersTeam"))
+        if (engine::GameObject* team =
+                MvGameObjectExtensions::AddGameObject(gameObject(), "MonstersTeam"))
             tMonstersTeam = engine::Ref<engine::Transform>(team->transform());
 }
 
@@ -149,9 +152,9 @@ void EnemyTrainer::Throw(const std::vector<engine::AssetRef<Monster>>& pfsMonste
     engine::Transform* self = transform();
     engine::GameObject* cubeTemplate = pfCube.Get();
     for (size_t i = 0; i < pfsMonsters.size(); ++i) {
-        const glm::vec3 target = self->position() + THROW_DISTANCE * self->forward() +
-                                 THROW_SPREAD * static_cast<float>(LateralStep(int(i))) *
-                                     self->right();
+        const glm::vec3 target =
+            self->position() + THROW_DISTANCE * self->forward() +
+            THROW_SPREAD * static_cast<float>(LateralStep(int(i))) * self->right();
         const engine::Ref<Monster> pfMonster(pfsMonsters[i].Get());
         engine::GameObject* cube =
             cubeTemplate ? engine::Instantiate(cubeTemplate, tHand ? tHand.Get() : self) : nullptr;
@@ -190,6 +193,10 @@ void EnemyTrainer::Fly(const engine::Ref<engine::GameObject>& cubeRef, const glm
         });
 }
 
+void EnemyTrainer::SetCycle(int cycle) {
+    _cycle = std::clamp(cycle, 0, MAX_CYCLES);
+}
+
 void EnemyTrainer::SpawnMonster(Monster* pfMonster, const glm::vec3& spawnPoint) {
     if (!pfMonster) {
         spdlog::error("{}: a round names a monster template that is not there", firstname);
@@ -201,12 +208,13 @@ void EnemyTrainer::SpawnMonster(Monster* pfMonster, const glm::vec3& spawnPoint)
     Monster* m = engine::Instantiate(pfMonster, spawnPoint, transform()->rotation(), team);
     if (!m) return;
     m->SetEnemy(true);
+    if (_cycle > 0) m->BoostStats(1.f + CYCLE_HEALTH * static_cast<float>(_cycle), 1.f, 1.f);
     Game* g = GAME.Get();
     if (g && g->state() == Game::States::Playing) m->Active();
     Play("CallMonster");
     if (const engine::GameObject* fx = fxSpawn.Get()) {
-        engine::GameObject* shown = engine::Instantiate(fx, transform()->position(),
-                                                        glm::quat(1, 0, 0, 0), MapTransform());
+        engine::GameObject* shown =
+            engine::Instantiate(fx, transform()->position(), glm::quat(1, 0, 0, 0), MapTransform());
         const engine::Ref<engine::GameObject> shownRef(shown);
         InvokeCallback(FX_LIFETIME, [shownRef] {
             if (engine::GameObject* o = shownRef.Get()) o->scene()->Destroy(o);
@@ -221,7 +229,8 @@ void EnemyTrainer::Defeated() {
     _onDefeat.Invoke();
     InvokeCallback(LEAVE_DELAY, [this] {
         // Out of its step, which the step rule then finds cleared.
-        if (engine::Transform* mapTransform = MapTransform()) transform()->SetParent(mapTransform, true);
+        if (engine::Transform* mapTransform = MapTransform())
+            transform()->SetParent(mapTransform, true);
     });
 }
 

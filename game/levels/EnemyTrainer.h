@@ -15,12 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec3.hpp>
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/ContentError.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "game/core/MVBehaviour.h"
-#include <glm/vec3.hpp>
 
 namespace engine {
 class Animator;
@@ -47,6 +47,10 @@ public:
     // Seconds from the defeat until the trainer leaves its step.
     static constexpr float LEAVE_DELAY = 3.f;
     static constexpr float FX_LIFETIME = 3.f;
+    // Each time the list of trainers comes round again, its monsters come out with this much more
+    // of their health (a quarter), up to MAX_CYCLES rises.
+    static constexpr float CYCLE_HEALTH = 0.25f;
+    static constexpr int MAX_CYCLES = 8;
 
     // The intro pose, as the animator's "StartRandom" integer.
     enum class StartAnim { Cap = 0, Shy = 1, Laugh = 2, Cool = 3 };
@@ -93,6 +97,11 @@ public:
     // Raised once, when the last round is beaten.
     engine::Event<>& onDefeat() { return _onDefeat; }
 
+    // How many times the trainers' list came round before this stadium (0 the first time);
+    // set by the stadium when it makes the trainer. Clamped to 0 to MAX_CYCLES.
+    int cycle() const { return _cycle; }
+    void SetCycle(int cycle);
+
     // Index of the round being fought; -1 before the first.
     int currentRound() const { return _currentRound; }
     bool defeated() const { return _defeated; }
@@ -117,6 +126,7 @@ private:
     bool _isActive = false;
     bool _defeated = false;
     int _currentRound = -1;
+    int _cycle = 0;
     engine::Ref<engine::Animator> _animator;
     engine::Event<> _onNextRound;
     engine::Event<> _onDefeat;

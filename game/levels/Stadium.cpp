@@ -47,8 +47,8 @@ void Stadium::CheckContent(std::vector<std::string>& errors) const {
 void Stadium::Awake() {
     Map::Awake();
     if (Game* g = GAME.Get())
-        _stateListener = g->onStateChange().AddListener(
-            this, [this](Game::States s) { OnGameStateChanged(s); });
+        _stateListener =
+            g->onStateChange().AddListener(this, [this](Game::States s) { OnGameStateChanged(s); });
 }
 
 void Stadium::Start() {
@@ -68,6 +68,7 @@ void Stadium::Start() {
               : engine::Instantiate(pf, step->transform());
     _trainer = engine::Ref<EnemyTrainer>(trainer);
     if (!trainer) return;
+    trainer->SetCycle(res->GetTrainerCycle());
     trainer->onNextRound().AddListener(this, [this] { OnNextRound(); });
     trainer->onDefeat().AddListener(this, [this] { EndCinematic(); });
     if (engine::VirtualCamera* cam = cinematic.trainercam.Get())

@@ -181,6 +181,20 @@ TEST_F(Catalogue, AStoredLevelBelowOneChoosesWhatLevelOneChooses) {
     }
 }
 
+// With two trainers, stadiums 5 and 10 meet them the first time round, 15 and 20 the second.
+TEST_F(Catalogue, TheTrainersCycleCountsTheTimesTheirListCameRound) {
+    struct Case {
+        int stored, cycle;
+    };
+    const Case cases[] = {{5, 0},  {10, 0}, {14, 1},
+                          {15, 1}, {20, 1}, {25, 2},
+                          {0, 0},  {-7, 0}, {INT_MAX, (INT_MAX - 1) / 5 / 2}};
+    for (const Case& c : cases) {
+        env.prefs->SetInt("LEVEL1", c.stored);
+        EXPECT_EQ(res->GetTrainerCycle(), c.cycle) << "stored level " << c.stored;
+    }
+}
+
 TEST_F(Catalogue, DrawPastTheEndIsKeptAcrossALossAndDrawnAgainAfterAWin) {
     engine::Random::Seed(7);
     std::set<std::string> seen;
@@ -220,7 +234,8 @@ TEST_F(Catalogue, DictionaryIsKeyedByAssetNameAndJsonTextLoadsOrSaysItIsMissing)
     EXPECT_FALSE(missing.has_value());
     std::filesystem::create_directories(root / "Resources" / "Tables");
     std::ofstream(root / "Resources" / "Tables" / "ids.json") << "[3, 1, 2]";
-    EXPECT_EQ(AResourcesManager::LoadJson<std::vector<int>>("Tables/ids"), (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(AResourcesManager::LoadJson<std::vector<int>>("Tables/ids"),
+              (std::vector<int>{3, 1, 2}));
     std::ofstream(root / "Resources" / "Tables" / "bad.json") << "{oops";
     EXPECT_FALSE(AResourcesManager::LoadJson<std::vector<int>>("Tables/bad").has_value());
 }
@@ -266,15 +281,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCatalogue{"map_after_gap", "Maps/Map13", "Map", "", "Resources/Maps/Map13.json", "",
                      "numbered after a gap: there is no 'Maps/Map12'"},
         BadCatalogue{"monster_after_gap", "Monsters/Monster4", "Monster", ", \"monsterId\": 4",
-                     "Resources/Monsters/Monster4.json", "",
-                     "there is no 'Monsters/Monster3'"},
+                     "Resources/Monsters/Monster4.json", "", "there is no 'Monsters/Monster3'"},
         BadCatalogue{"leading_zero", "Traders/Trader02", "Trader", "",
                      "Resources/Traders/Trader02.json", "", "(no leading zeros)"},
         BadCatalogue{"numbered_without_the_type", "Monsters/Monster3", "Map", "",
                      "Resources/Monsters/Monster3.json", "", "carries no Monster"},
-        BadCatalogue{"id_differs_from_number", "Monsters/Monster1", "Monster",
-                     ", \"monsterId\": 2", "Resources/Monsters/Monster1.json",
-                     "/components/0/monsterId", "monsterId 2 differs from the file's number"},
+        BadCatalogue{"id_differs_from_number", "Monsters/Monster1", "Monster", ", \"monsterId\": 2",
+                     "Resources/Monsters/Monster1.json", "/components/0/monsterId",
+                     "monsterId 2 differs from the file's number"},
         BadCatalogue{"monster_without_a_portrait", "Monsters/Monster1", "Monster",
                      ", \"monsterId\": 1", "Resources/Monsters/Monster1.json",
                      "/components/0/monsterCustomization/spriteMonster",
@@ -286,8 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "/components/0/monsterCustomization/spriteMonster",
                      "the portrait sprite 'Sprites/Monster0' is already Monsters/Monster0's"},
         BadCatalogue{"placeholder_past_the_catalogue", "Maps/Map3", "Map",
-                     "}, {\"type\": \"GenerateMonster\", \"id\": 999",
-                     "Resources/Maps/Map3.json", "/components/1/id",
+                     "}, {\"type\": \"GenerateMonster\", \"id\": 999", "Resources/Maps/Map3.json",
+                     "/components/1/id",
                      "id 999 names no monster: the catalogue holds monsters 0 to 2"}),
     [](const auto& info) { return std::string(info.param.name); });
 

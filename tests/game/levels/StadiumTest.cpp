@@ -3,13 +3,14 @@
 // behind when it goes.
 #include "engine/anim/Animator.h"
 #include "engine/camera/Camera.h"
-#include "engine/platform/Services.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/MenuGame.h"
 #include "game/core/MenuLose.h"
+#include "game/core/ResourcesManager.h"
 #include "game/player/Character.h"
 #include "tests/game/levels/StadiumWorld.h"
 
@@ -161,6 +162,22 @@ TEST_F(StadiumTest, TheTrainerStrikesItsIntroPoseTwoSecondsIn) {
     ASSERT_NE(woosh + 1, sounds.end());
     EXPECT_EQ(*(woosh + 1), "TrainerBattleMan");
     EXPECT_EQ(Count(sounds, "TrainerBattle"), 1);
+}
+
+// The six trainers meet levels 5 to 30; from 35 on the list comes round again, and each time
+// round the trainer's monsters come out with a quarter more of their health.
+TEST_F(StadiumTest, EachTimeTheTrainersComeRoundTheirMonstersHaveAQuarterMoreHealth) {
+    for (const auto& [level, cycle] : {std::pair{5, 0}, std::pair{35, 1}, std::pair{65, 2}}) {
+        SCOPED_TRACE(level);
+        StartStadium(level);
+        EXPECT_EQ(trainer()->cycle(), cycle);
+        Play();
+        ASSERT_GE(RunUntil([&] { return OnField() > 0; }, 15.f), 0.f);
+        for (const game::Monster* m : TrainerMonsters()) {
+            const game::Monster* pf = game::MVBehaviour::RESOURCESMANAGER->GetMonster(m->monsterId);
+            EXPECT_FLOAT_EQ(m->maxHp(), pf->hp * (1.f + game::EnemyTrainer::CYCLE_HEALTH * cycle));
+        }
+    }
 }
 
 TEST_F(StadiumTest, NoThrowWhileTheIntroHidesTheTeamPanel) {
