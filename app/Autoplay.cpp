@@ -274,29 +274,7 @@ bool Autoplay::WorthTaming(const game::Monster& m) const {
     return true;
 }
 
-game::Monster* Autoplay::NearestEnemy(bool wild) const {
-    const game::Game* g = MVBehaviour::GAME.Get();
-    const game::Map* map = g ? g->map() : nullptr;
-    const game::Player* p = ThePlayer();
-    const game::Character* c = p ? p->character() : nullptr;
-    if (!map || !c) return nullptr;
-    const glm::vec3 from = c->transform()->position();
-    game::Monster* best = nullptr;
-    float bestDistance = 0.f;
-    for (game::AMonster* a : map->MonstersOnCurrentStep()) {
-        auto* m = dynamic_cast<game::Monster*>(a);
-        if (!m || !m->isEnemy() || !m->isAlive()) continue;
-        if (wild && !WorthTaming(*m)) continue;
-        const float d = glm::distance(from, m->transform()->position());
-        if (!best || d < bestDistance) {
-            best = m;
-            bestDistance = d;
-        }
-    }
-    return best;
-}
-
-game::Monster* Autoplay::NearestEnemyBut(const game::Monster* left) const {
+game::Monster* Autoplay::NearestEnemy(bool wild, const game::Monster* left) const {
     const game::Game* g = MVBehaviour::GAME.Get();
     const game::Map* map = g ? g->map() : nullptr;
     const game::Player* p = ThePlayer();
@@ -308,6 +286,7 @@ game::Monster* Autoplay::NearestEnemyBut(const game::Monster* left) const {
     for (game::AMonster* a : map->MonstersOnCurrentStep()) {
         auto* m = dynamic_cast<game::Monster*>(a);
         if (!m || m == left || !m->isEnemy() || !m->isAlive()) continue;
+        if (wild && !WorthTaming(*m)) continue;
         const float d = glm::distance(from, m->transform()->position());
         if (!best || d < bestDistance) {
             best = m;
@@ -733,7 +712,7 @@ void Autoplay::Plan() {
         // alone; among others, the nearest of them, with time left to send the tamed one out at
         // them after (the capture loads the cube with it).
         const glm::vec3 from = p->character()->transform()->position();
-        game::Monster* threat = enemies > 1 ? NearestEnemyBut(wild) : wild;
+        game::Monster* threat = enemies > 1 ? NearestEnemy(false, wild) : wild;
         if (!threat) threat = wild;
         const float distance = glm::distance(from, threat->transform()->position());
         const float speed = std::max(_sight.GroundSpeed(IdOf(threat->gameObject())), ASSUMED_SPEED);
@@ -794,7 +773,7 @@ void Autoplay::Plan() {
     if (loaded) {
         game::Monster* at = enemy;
         if (wild && wild == enemy && enemies > 1)
-            if (game::Monster* other = NearestEnemyBut(wild)) at = other;
+            if (game::Monster* other = NearestEnemy(false, wild)) at = other;
         PlanAim(at->gameObject(), false);
         return;
     }

@@ -142,10 +142,8 @@ private:
     bool ObjectShown(const std::string& name) const;
     // The button of team slot `slot`, when it can be pressed now.
     engine::Button* SlotButton(int slot) const;
-    // The nearest enemy of the step as seen; with `wild`, only one worth the laser.
-    game::Monster* NearestEnemy(bool wild) const;
-    // The nearest living enemy of the step other than `left`.
-    game::Monster* NearestEnemyBut(const game::Monster* left) const;
+    // The nearest enemy of the step as seen; with `wild`, only one worth the laser; never `left`.
+    game::Monster* NearestEnemy(bool wild, const game::Monster* left = nullptr) const;
     bool WorthTaming(const game::Monster& m) const;
     // Time the laser would take on a wild monster, from the decision to the capture, with the
     // empty cube already in the hand or from a loaded one.

@@ -17,13 +17,6 @@
 
 namespace app {
 
-float Turn(float from, float to) {
-    float d = std::fmod(to - from, 360.f);
-    if (d > 180.f) d -= 360.f;
-    if (d <= -180.f) d += 360.f;
-    return d;
-}
-
 glm::vec3 AimPoint(const engine::GameObject& target) {
     if (const auto* collider = target.GetComponent<engine::Collider>())
         return target.transform()->TransformPoint(collider->center);
@@ -49,7 +42,7 @@ glm::vec2 Bearing(const glm::vec3& d) {
 glm::vec2 DragOnto(const AimLine& aim, const glm::vec3& point, glm::vec2 error, float perPixel) {
     const glm::vec2 now = Bearing(aim.direction);
     const glm::vec2 wanted = Bearing(point - aim.origin) + error;
-    return glm::vec2(Turn(now.x, wanted.x), wanted.y - now.y) / perPixel;
+    return glm::vec2(engine::DeltaAngle(now.x, wanted.x), wanted.y - now.y) / perPixel;
 }
 
 std::optional<AimLine> HeldAim(const glm::vec3& point) {

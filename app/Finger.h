@@ -23,8 +23,6 @@ class GameObject;
 
 namespace app {
 
-// Degrees from `from` to `to` the short way round, in (-180, 180].
-float Turn(float from, float to);
 // The centre of an object's collider, else its origin.
 glm::vec3 AimPoint(const engine::GameObject& target);
 // Degrees the character turns per pixel of drag on the current screen.

@@ -18,6 +18,13 @@ glm::quat QuatFromEuler(const glm::vec3& degrees) {
            glm::angleAxis(r.z, glm::vec3(0, 0, 1));
 }
 
+float DeltaAngle(float from, float to) {
+    float d = std::fmod(to - from, 360.f);
+    if (d > 180.f) d -= 360.f;
+    if (d <= -180.f) d += 360.f;
+    return d;
+}
+
 namespace {
 float Wrap360(float degrees) {
     float d = std::fmod(degrees, 360.f);

@@ -80,5 +80,7 @@ private:
 // angles in [0, 360).
 glm::quat QuatFromEuler(const glm::vec3& degrees);
 glm::vec3 EulerFromQuat(const glm::quat& rotation);
+// Degrees from `from` to `to` the short way round, in (-180, 180].
+float DeltaAngle(float from, float to);
 
 }  // namespace engine

@@ -328,12 +328,17 @@ void WorldRenderer::Visit(GameObject& object, const glm::mat4& parentWorld,
     const Transform& t = *object.transform();
     const auto& components = object.components();
     glm::mat4 local = LocalMatrix(t);
-    // A lone figure stands in its rest pose: only a live scene's animators and parts move.
+    // A lone figure stands in its rest pose, and unmarked: only a live scene's animators and parts
+    // move, and only there are outlines drawn.
+    const Highlight* outerHighlight = _highlight;
     if (!_figure)
-        for (const auto& c : components)
+        for (const auto& c : components) {
             if (const auto* part = dynamic_cast<const PartMotion*>(c.get());
                 part && part->enabled())
                 local = local * part->Matrix(_bodyState, _bodyTime, _time);
+            else if (const auto* h = dynamic_cast<const Highlight*>(c.get()); h && h->enabled())
+                _highlight = h;
+        }
     const glm::mat4 world = parentWorld * local;
     glm::mat4 pose = parentPose;
     // The parts below an animated body move with its state.
@@ -369,11 +374,6 @@ void WorldRenderer::Visit(GameObject& object, const glm::mat4& parentWorld,
     }
 
     const glm::mat4 model = pose * world;
-    const Highlight* outerHighlight = _highlight;
-    if (!_figure)
-        for (const auto& c : components)
-            if (const auto* h = dynamic_cast<const Highlight*>(c.get()); h && h->enabled())
-                _highlight = h;
     for (const auto& c : components) {
         Component* component = c.get();
         if (const auto* mesh = dynamic_cast<const MeshRenderer*>(component)) {

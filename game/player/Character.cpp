@@ -53,13 +53,6 @@ float HeadingOf(const glm::vec3& d) {
 float PitchOf(const glm::vec3& d) {
     return glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)));
 }
-float ShortTurn(float from, float to) {
-    float d = std::fmod(to - from, 360.f);
-    if (d > 180.f) d -= 360.f;
-    if (d <= -180.f) d += 360.f;
-    return d;
-}
-
 }  // namespace
 
 glm::vec3 Character::AnglesToAim(const glm::vec3& point) const {
@@ -78,7 +71,7 @@ glm::vec3 Character::AnglesToAim(const glm::vec3& point) const {
         const glm::quat r = engine::QuatFromEuler(e);
         const glm::vec3 want = toPoint - r * handAt;
         const glm::vec3 have = r * axis;
-        e.y += ShortTurn(HeadingOf(have), HeadingOf(want));
+        e.y += engine::DeltaAngle(HeadingOf(have), HeadingOf(want));
         e.x += PitchOf(want) - PitchOf(have);
     }
     e.y = std::fmod(e.y + 540.f, 360.f) - 180.f;

@@ -265,6 +265,16 @@ TEST(Hierarchy, EulerAnglesRoundTrip) {
     }
 }
 
+TEST(Hierarchy, DeltaAngleTakesTheShortWayRound) {
+    struct Case {
+        float from, to, delta;
+    };
+    const Case cases[] = {{10, 350, -20}, {350, 10, 20},  {0, 180, 180}, {0, -180, 180},
+                          {0, 540, 180},  {-720, 30, 30}, {90, 90, 0},   {359, 1, 2}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(DeltaAngle(c.from, c.to), c.delta, 1e-4) << c.from << " to " << c.to;
+}
+
 class Vehicle : public Component {};
 class Car : public Vehicle {};
 class Truck final : public Vehicle {};
