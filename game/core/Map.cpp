@@ -1,5 +1,7 @@
 #include "game/core/Map.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavWorld.h"
@@ -179,11 +181,19 @@ glm::vec3 Map::ReachableFromStep(const glm::vec3& point) const {
     const Step* step = steps ? steps->step() : nullptr;
     if (!step || step->transform()->childCount() == 0 || !engine::NavMesh::exists()) return point;
     const glm::vec3 stand = step->transform()->GetChild(0)->position();
+    // A cube that came down in a gap, or on a wall, is taken to the nearest walkable ground.
+    glm::vec3 ground = point;
     engine::NavMeshPath path;
-    if (!engine::NavMesh::CalculatePath(stand, point, path) || path.corners.empty() ||
-        path.status != engine::NavMeshPathStatus::PathPartial)
-        return point;
-    return path.corners.back();
+    bool found = engine::NavMesh::CalculatePath(stand, ground, path);
+    if (!found && engine::NavMesh::SamplePosition(point, GROUND_SEARCH, ground))
+        found = engine::NavMesh::CalculatePath(stand, ground, path);
+    if (!found || path.corners.empty()) return point;
+    if (path.status != engine::NavMeshPathStatus::PathPartial) return ground;
+    // Not joined to the step: the edge of the step's platform towards it, a little inside.
+    const glm::vec3 edge = path.corners.back();
+    const glm::vec3 inward = stand - edge;
+    const float length = glm::length(inward);
+    return length > 1e-3f ? edge + inward * (std::min(EDGE_MARGIN, length) / length) : edge;
 }
 
 bool Map::HoldsEnemiesBack() const {

@@ -58,10 +58,13 @@ public:
     // not come for the trainer: the lesson cannot be lost. Allies are fought as ever.
     bool HoldsEnemiesBack() const;
     // Where a monster released at `point` (world) can fight from: `point` itself when the
-    // navigation mesh joins it to the current step's standing point, else the nearest place the
-    // step's platform reaches towards it (a cube thrown too far lands on the next platform, where
-    // nothing could reach the monster, nor could it reach anything).
+    // navigation mesh joins it to the current step's standing point; the nearest walkable ground
+    // when it lies off the mesh (a gap, a wall); and when that ground is not joined to the step (a
+    // cube thrown too far lands on the next platform, where nothing could reach the monster, nor
+    // could it reach anything), a place just inside the step platform's edge towards it.
     glm::vec3 ReachableFromStep(const glm::vec3& point) const;
+    static constexpr float GROUND_SEARCH = 8.f;  // world units around an off-mesh landing point
+    static constexpr float EDGE_MARGIN = 1.f;    // world units inside the platform's edge
     // What the in-game strip calls this map; empty: the strip names the stored level.
     virtual std::string Title() const { return {}; }
     // Whether the in-game back button may abandon the map now. A map that is playing out

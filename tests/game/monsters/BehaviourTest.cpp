@@ -177,7 +177,11 @@ TEST_F(Behaviours, AMonsterLandingBeyondTheStepsPlatformFightsFromItsEdge) {
     EXPECT_LT(glm::length(map->ReachableFromStep(near) - near), 0.3f) << "on the step: as it is";
     const glm::vec3 beyond = map->ReachableFromStep({3, 0, 45});
     EXPECT_LT(beyond.z, 30.1f) << "brought back onto the step's platform";
-    EXPECT_GT(beyond.z, 28.f) << "at its edge, towards where it landed";
+    EXPECT_GT(beyond.z, 27.5f) << "near its edge, towards where it landed";
+    // Down in the gap, off any walkable ground: onto the step's platform as well.
+    const glm::vec3 gap = map->ReachableFromStep({3, -2, 33});
+    EXPECT_LT(gap.z, 30.1f);
+    EXPECT_GT(gap.z, 27.5f);
 }
 
 TEST_F(Behaviours, OnAWinActiveTeamMonstersCelebrateAndEnemiesDoNot) {
