@@ -637,7 +637,7 @@ bool PrefsStore::Write(Statement statement, std::string_view what, const Bind& b
         sqlite3_clear_bindings(s);
         if (rc == SQLITE_DONE) return true;
         if (again && _persistent && RefusesWrites(rc)) {
-            StopSaving(rc, message);
+            StopSavingInChanges(rc, message);
             continue;  // the same write, now in memory
         }
         // A full disk fails every write the same way; one line says it, the rest would be noise.
@@ -682,11 +682,72 @@ void PrefsStore::StopSaving(int rc, const std::string& message) {
         _path.string(), message, sqlite3_errstr(copied));
 }
 
+PrefsStore::Changes::Changes(PrefsStore& store) : _store(&store) {
+    _store->BeginChanges();
+}
+
+PrefsStore::Changes::~Changes() {
+    if (_store) _store->CommitChanges();
+}
+
+void PrefsStore::BeginChanges() {
+    if (_changesDepth++ > 0) return;
+    _changes.clear();
+    _inTransaction = _db && _persistent && !_writesStopped &&
+                     sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!_inTransaction && _db && _persistent && !_writesStopped)
+        ErrorOnce("begin", fmt::format("prefs: grouping writes to {} failed: {}; they are made "
+                                       "one by one",
+                                       _path.string(), sqlite3_errmsg(_db)));
+}
+
+void PrefsStore::CommitChanges() {
+    if (_changesDepth == 0 || --_changesDepth > 0) return;
+    if (_inTransaction) {
+        const int rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const std::string message = sqlite3_errmsg(_db);
+            if (RefusesWrites(rc)) {
+                StopSavingInChanges(rc, message);
+            } else {
+                if (!sqlite3_get_autocommit(_db))
+                    sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+                _inTransaction = false;
+                _ints.clear();
+                _intsDb = nullptr;
+                ErrorOnce(fmt::format("commit {}", rc & 0xff),
+                          fmt::format("prefs: committing writes to {} failed: {}", _path.string(),
+                                      message));
+            }
+        }
+    }
+    _inTransaction = false;
+    _changes.clear();
+}
+
+void PrefsStore::StopSavingInChanges(int rc, const std::string& message) {
+    if (!_inTransaction) {
+        StopSaving(rc, message);
+        return;
+    }
+    if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    _inTransaction = false;
+    StopSaving(rc, message);
+    std::vector<std::function<void()>> again;
+    again.swap(_changes);
+    for (const auto& write : again) write();
+}
+
+void PrefsStore::Remember(std::function<void()> write) {
+    if (_inTransaction) _changes.push_back(std::move(write));
+}
+
 void PrefsStore::SetInt(std::string_view key, int value) {
-    Write(SET, key, [&](sqlite3_stmt* s) {
-        BindText(s, 1, key);
-        sqlite3_bind_int64(s, 2, value);
-    });
+    if (Write(SET, key, [&](sqlite3_stmt* s) {
+            BindText(s, 1, key);
+            sqlite3_bind_int64(s, 2, value);
+        }))
+        Remember([this, k = std::string(key), value] { SetInt(k, value); });
 }
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
@@ -696,25 +757,29 @@ void PrefsStore::SetFloat(std::string_view key, float value) {
             fmt::format("prefs: key {} was set to NaN; refused, the stored value is kept", key));
         return;
     }
-    Write(SET, key, [&](sqlite3_stmt* s) {
-        BindText(s, 1, key);
-        sqlite3_bind_double(s, 2, static_cast<double>(value));
-    });
+    if (Write(SET, key, [&](sqlite3_stmt* s) {
+            BindText(s, 1, key);
+            sqlite3_bind_double(s, 2, static_cast<double>(value));
+        }))
+        Remember([this, k = std::string(key), value] { SetFloat(k, value); });
 }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
-    Write(SET, key, [&](sqlite3_stmt* s) {
-        BindText(s, 1, key);
-        BindText(s, 2, value);
-    });
+    if (Write(SET, key, [&](sqlite3_stmt* s) {
+            BindText(s, 1, key);
+            BindText(s, 2, value);
+        }))
+        Remember([this, k = std::string(key), v = std::string(value)] { SetString(k, v); });
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
-    Write(DELETE_ONE, key, [&](sqlite3_stmt* s) { BindText(s, 1, key); });
+    if (Write(DELETE_ONE, key, [&](sqlite3_stmt* s) { BindText(s, 1, key); }))
+        Remember([this, k = std::string(key)] { DeleteKey(k); });
 }
 
 void PrefsStore::DeleteAll() {
-    Write(DELETE_ALL, "the deletion of every key", [](sqlite3_stmt*) {});
+    if (Write(DELETE_ALL, "the deletion of every key", [](sqlite3_stmt*) {}))
+        Remember([this] { DeleteAll(); });
 }
 
 bool PrefsStore::HoldsOtherThan(std::string_view key, ValueType type) const {
@@ -737,12 +802,14 @@ bool PrefsStore::HoldsOtherThan(std::string_view key, ValueType type) const {
 }
 
 bool PrefsStore::CopyValue(std::string_view from, std::string_view to) {
-    return Write(COPY, to,
-                 [&](sqlite3_stmt* s) {
-                     BindText(s, 1, from);
-                     BindText(s, 2, to);
-                 }) &&
-           sqlite3_changes(_db) > 0;
+    const bool copied = Write(COPY, to,
+                              [&](sqlite3_stmt* s) {
+                                  BindText(s, 1, from);
+                                  BindText(s, 2, to);
+                              }) &&
+                        sqlite3_changes(_db) > 0;
+    if (copied) Remember([this, f = std::string(from), t = std::string(to)] { CopyValue(f, t); });
+    return copied;
 }
 
 void PrefsStore::Save() {

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -79,6 +80,23 @@ public:
     // `to` already holds a value (the first copy is the one kept). True when a copy was made.
     bool CopyValue(std::string_view from, std::string_view to);
 
+    // Writes made while a Changes lives are committed together when the last one ends: a killed
+    // process leaves the file with all of them or with none. Changes nest (only the outermost
+    // commits). A store that stops saving while they are open goes on in memory with all of
+    // them, as a store that stops saving keeps every write of its run.
+    class Changes {
+    public:
+        explicit Changes(PrefsStore& store);
+        ~Changes();
+        Changes(Changes&& other) noexcept : _store(other._store) { other._store = nullptr; }
+        Changes(const Changes&) = delete;
+        Changes& operator=(const Changes&) = delete;
+        Changes& operator=(Changes&&) = delete;
+
+    private:
+        PrefsStore* _store;
+    };
+
     // False when running in memory (a copy of the file included).
     bool persistent() const { return _persistent; }
     // Empty while writes reach the file (and for a store made in memory on purpose); otherwise
@@ -110,6 +128,13 @@ private:
     // The write path refused a write: the run goes on with an in-memory copy of the store (or,
     // if no copy can be made, with the file for reading and no more writes). Logs once.
     void StopSaving(int rc, const std::string& message);
+    void BeginChanges();
+    void CommitChanges();
+    // A write of the open transaction was refused: it is rolled back, the store goes on in
+    // memory and the transaction's earlier writes are made again there.
+    void StopSavingInChanges(int rc, const std::string& message);
+    // Keeps a way to make a write again while a transaction is open.
+    void Remember(std::function<void()> write);
 
     // The GET statement stepped onto the key's row, or nullptr when the key is absent (or the
     // read failed, which is reported). The caller resets a returned statement.
@@ -131,6 +156,9 @@ private:
     std::string _notSavedReason;
     mutable std::set<std::pair<std::string, std::string>> _reported;
     mutable uint64_t _databaseReads = 0;
+    int _changesDepth = 0;
+    bool _inTransaction = false;
+    std::vector<std::function<void()>> _changes;  // the open transaction's writes
     mutable bool _lastReadFailed = false;
     // Integers read (nullopt: the key was absent) as of the connection's count of changed rows,
     // which any write through it moves: the game asks for some keys every frame.

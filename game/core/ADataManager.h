@@ -27,6 +27,11 @@ public:
     // Empties the whole store, other components' keys included, only when forced.
     void DeleteAll(bool forceDeletion);
     void ForceSave();
+    // Writes made while the returned guard lives, by any component, are committed as one: a
+    // killed process leaves all of them or none (see PrefsStore::Changes).
+    [[nodiscard]] engine::PrefsStore::Changes GroupWrites() const {
+        return engine::PrefsStore::Changes(Store());
+    }
 
     int GetInt(const std::string& key, int defaultValue) const;
     void SetInt(const std::string& key, int value);

@@ -111,6 +111,14 @@ void DataManager::SetFirstCaptureDone() {
     if (!IsFirstCaptureDone()) SetInt(FIRST_CAPTURE, 1);
 }
 
+bool DataManager::IsTradeDone(int level) const {
+    return HasKey(TRADE_DONE) && GetInt(TRADE_DONE, 0) == level;
+}
+
+void DataManager::SetTradeDone(int level) {
+    SetInt(TRADE_DONE, level);
+}
+
 bool DataManager::IsEvolveLessonDone() const {
     return GetInt(EVOLVE_LESSON, 0) == 1;
 }

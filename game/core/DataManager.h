@@ -22,6 +22,10 @@ public:
     // Integer flag, 1 once the lose screen has told the player to evolve, or the player has
     // evolved a monster: that lesson is over.
     static constexpr const char* EVOLVE_LESSON = "EVOLVELESSON";
+    // Integer, the level whose trade was made: the swap is stored with it in one commit, so a
+    // run that ends before the trade level is won goes on to the next level instead of offering
+    // the trade again.
+    static constexpr const char* TRADE_DONE = "TRADEDONE";
     static constexpr int DEFAULT_LEVEL = 1;
     static constexpr int LESSON_LEVEL = 1;
     // Team slots a new player owns (the team's own constant, mirrored here for the default team).
@@ -61,6 +65,8 @@ public:
     // The first level is a lesson until the player has captured once: the stored level is
     // LESSON_LEVEL and no capture was ever made.
     bool IsCaptureLessonDue() const;
+    bool IsTradeDone(int level) const;
+    void SetTradeDone(int level);
     bool IsEvolveLessonDone() const;
     // Writes the flag when it is not stored yet (one write in the player's life).
     void SetEvolveLessonDone();

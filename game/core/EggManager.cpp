@@ -107,7 +107,8 @@ void EggManager::UpdateEgg() {
     if (engine::Text* t = timerEgg.Get()) t->text = TimerText(timeLeft());
 
     if (engine::Image* fill = eggFill.Get()) fill->SetFillAmount(0.f);
-    if (engine::Button* b = bEgg.Get()) b->gameObject()->SetActive(value > 0);
+    // The egg stays stored until its monster is (see Egg::Explode): no button during the stage.
+    if (engine::Button* b = bEgg.Get()) b->gameObject()->SetActive(value > 0 && !shown());
     if (value == 3) return;
     if (engine::Image* fill = eggFill.Get())
         fill->SetFillAmount(1.f - std::min(1.f, (Now() - _timer) / MAX_LIFE));
@@ -126,13 +127,12 @@ void EggManager::UpdateEgg() {
 
 void EggManager::Hatch() {
     const Game* g = GAME.Get();
-    if (!g || g->state() != Game::States::Home) return;
-    DisplayEgglosion(true);
+    if (!g || g->state() != Game::States::Home || shown()) return;
     if (engine::Button* b = bEgg.Get()) {
         b->gameObject()->SetActive(false);
         b->onClick.RemoveAllListeners();
     }
-    StoreState(0);
+    DisplayEgglosion(true);
 }
 
 void EggManager::DisplayEgglosion(bool mode) {

@@ -1,5 +1,7 @@
 #include "game/core/Game.h"
 
+#include <spdlog/spdlog.h>
+
 #include "engine/assets/FieldVisitor.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Scene.h"
@@ -97,6 +99,19 @@ void Game::HideAllMenus() {
 void Game::Reset() {
     ResetTrash();
     ReplaceMap(RESOURCESMANAGER ? RESOURCESMANAGER->GetMap() : nullptr);
+}
+
+bool Game::RebuildFromStart() {
+    const uint64_t frame = scene()->time().frameCount;
+    if (_rebuiltFromStartIn == frame) {
+        spdlog::error("level {}: the map built in place of a skipped level skips it again; the "
+                      "level stays as it is",
+                      DATAMANAGER ? DATAMANAGER->GetLevel() : 0);
+        return false;
+    }
+    _rebuiltFromStartIn = frame;
+    Reset();
+    return true;
 }
 
 void Game::ReplaceMap(Map* mapTemplate) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
@@ -63,6 +64,11 @@ public:
     void HideAllMenus();
     // A new map instance from the template chosen for the stored level.
     void Reset();
+    // Reset() for a map whose Start skips its level (a trade with nothing to trade): at most once
+    // a frame. A second call in the same frame comes from the map just built skipping in its
+    // turn, which would build maps without end: it is refused (false) with an error, and the map
+    // stays as it is.
+    bool RebuildFromStart();
     // The current map replaced by a new instance of `mapTemplate` (the safari a home-screen
     // button opens); the old one goes at the end of the frame.
     void ReplaceMap(Map* mapTemplate);
@@ -78,6 +84,7 @@ private:
     engine::Ref<Map> _map;
     engine::Ref<Map> _mapTemplate;
     engine::Ref<engine::Transform> _trash;
+    std::optional<uint64_t> _rebuiltFromStartIn;  // the frame of the last RebuildFromStart
 };
 
 const char* ToString(Game::States state);

@@ -1,5 +1,7 @@
 #include "game/core/ResourcesManager.h"
 
+#include <climits>
+
 #include <unordered_map>
 
 #include "engine/core/Random.h"
@@ -204,7 +206,9 @@ Map* ResourcesManager::GetMap() {
     Map* choice = nullptr;
     if (a >= 1 && r == 0) {
         choice = stadiumMap.Get();
-    } else if (a >= 6 && r == 2 && Game::AbTrader()) {
+    } else if (a >= 6 && r == 2 && Game::AbTrader() && level < INT_MAX) {
+        // (A trade that is skipped goes on to the next level, and the last level has none: it
+        // is played as a regular one.)
         choice = tradeMap.Get();
     } else {
         int index = a - a / LEVELS_BEFORE_STADIUM;

@@ -1,5 +1,7 @@
 #include "game/levels/MapTrade.h"
 
+#include <optional>
+
 #include <spdlog/spdlog.h>
 
 #include "engine/assets/AssetDatabase.h"
@@ -90,13 +92,19 @@ void MapTrade::Start() {
 
     Game* g = GAME.Get();
     MenuExchange* screen = g ? g->menuExchange.Get() : nullptr;
-    if (!_wantedMonster || !trader || !screen) {
-        // Nothing to trade (or no one to trade with): the level is skipped, and since the game is
-        // at the home screen already, the map of the next level is built in this one's place.
-        spdlog::info("trade level {} skipped: {}", DATAMANAGER ? DATAMANAGER->GetLevel() : 0,
-                     !_wantedMonster ? "the team has no monster to trade" : "there is no trader");
+    const DataManager* data = DATAMANAGER.Get();
+    const int level = data ? data->GetLevel() : 0;
+    const bool made = data && data->IsTradeDone(level);
+    if (made || !_wantedMonster || !trader || !screen) {
+        // Nothing to trade (or no one to trade with, or the trade was made before the run ended):
+        // the level is skipped, and since the game is at the home screen already, the map of the
+        // next level is built in this one's place.
+        spdlog::info("trade level {} skipped: {}", level,
+                     made               ? "its trade was made"
+                     : !_wantedMonster ? "the team has no monster to trade"
+                                       : "there is no trader");
         if (screen) screen->NextLevel();
-        if (g && g->state() == Game::States::Home) g->Reset();
+        if (g && g->state() == Game::States::Home) g->RebuildFromStart();
         return;
     }
     screen->Display([self = engine::Ref<MapTrade>(this)] {
@@ -134,9 +142,15 @@ void MapTrade::Exchange() {
             if (!map) return;
             Monster* given = map->_givenMonster.Get();
             ResourcesManager* res = RESOURCESMANAGER.Get();
-            // Stored at once: quitting right after the trade keeps it.
-            if (MonsterInventory* inventory = Team(); inventory && given && res && idWanted >= 0)
+            // Stored at once, with the mark that the level's trade is made: quitting right after
+            // the swap keeps it and does not offer it again.
+            if (MonsterInventory* inventory = Team(); inventory && given && res && idWanted >= 0) {
+                DataManager* data = DATAMANAGER.Get();
+                std::optional<engine::PrefsStore::Changes> writes;
+                if (data) writes.emplace(data->GroupWrites());
                 inventory->SetSlot(idWanted, res->GetMonster(given->monsterId));
+                if (data) data->SetTradeDone(data->GetLevel());
+            }
             if (auto* cube = dynamic_cast<CaptureCube*>(item)) cube->RetrieveMonster(given);
             std::vector<engine::Ref<engine::GameObject>> allies;
             for (const auto& ally : map->myMonsters())

@@ -37,7 +37,7 @@ TEST(Eggs, AnIncubatingEggHatchesIntoANewStoredSlot) {
     EXPECT_EQ(p.dumps[2]["egg"], nlohmann::json({{"state", 3}, {"timer", ""}}));
 
     const auto& hatching = p.dumps[3];
-    EXPECT_EQ(hatching["egg"], nullptr) << "the tap stores 0";
+    EXPECT_EQ(hatching["egg"]["state"], 3) << "the egg stays stored until its monster is";
     EXPECT_TRUE(Shown(hatching, "EggHatch"));
     EXPECT_FALSE(Shown(hatching, "MenuHome"));
     EXPECT_EQ(hatching["camera"], "HatchCam");
@@ -60,6 +60,26 @@ TEST(Eggs, AnIncubatingEggHatchesIntoANewStoredSlot) {
     ASSERT_EQ(next.dumps.size(), 1u) << next.result.err;
     EXPECT_EQ(next.dumps[0]["team"], burst["team"]) << "the new slot is stored";
     EXPECT_EQ(next.dumps[0]["egg"], nullptr);
+}
+
+// A game that ends between the tap and the burst, however it ends, keeps the egg and gains no
+// monster; the next launch announces the egg again.
+TEST(Eggs, AGameEndedDuringTheHatchKeepsTheEggAndGainsNoMonster) {
+    for (const std::string ending : {"", "quit\n"}) {
+        SCOPED_TRACE(ending.empty() ? "the script ends" : "quit");
+        const auto data = e2e::TempDir("data");
+        const std::string setup = "set-pref MONSTERS1 string [3]\nset-pref hasEgg1 int 2\n";
+        ASSERT_EQ(RunScript(setup, data).result.exitCode, 0);
+        const Play p = RunScript("wait 0.5\ntap bEgg\nwait 0.5\ndump\n" + ending, data);
+        ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
+        ASSERT_EQ(p.dumps.size(), 1u);
+        EXPECT_TRUE(Shown(p.dumps[0], "EggHatch")) << "cut short during the stage";
+        const Play next = RunScript("wait 0.5\ndump\n", data);
+        std::filesystem::remove_all(data);
+        ASSERT_EQ(next.dumps.size(), 1u) << next.result.err;
+        EXPECT_EQ(next.dumps[0]["team"], nlohmann::json::parse("[3]"));
+        EXPECT_EQ(next.dumps[0]["egg"]["state"], 3) << next.dumps[0]["egg"].dump();
+    }
 }
 
 }  // namespace

@@ -136,6 +136,21 @@ TEST(StoredProgress, ALevelBelowOneIsPlayedAsTheFirstUntilAWinWritesTheNext) {
     fs::remove_all(content);
 }
 
+// The last level there is would be a trade level, and a trade that is skipped (nothing to
+// trade) goes on to a next level that cannot come: it is played as a regular level.
+TEST(StoredProgress, TheLastLevelThereIsIsARegularLevelWithAnyTeam) {
+    for (const std::string team : {"[-1,-1,-1,-1,-1]", "[3,-1,-1,-1,-1]"}) {
+        SCOPED_TRACE(team);
+        const e2e::StoredGame stored(2147483647, team, "4");
+        const Play p = stored.Run("dump\ntap bPlay\nwait 1\ndump\n");
+        ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
+        ASSERT_EQ(p.dumps.size(), 2u) << p.result.out;
+        EXPECT_EQ(p.dumps[0]["level"], 2147483647);
+        EXPECT_EQ(p.dumps[0]["mapKind"], "Map") << p.dumps[0]["map"];
+        EXPECT_EQ(p.dumps[1]["state"], "Playing");
+    }
+}
+
 TEST(StoredProgress, ALevelStoredAsTextIsKeptAsideBeforeTheWinWritesOverIt) {
     const auto content = e2e::ContentWith({{"Resources/Maps/Map0.json", EMPTY_STEPS}});
     const auto data = e2e::TempDir("data");

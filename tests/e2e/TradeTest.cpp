@@ -62,17 +62,36 @@ TEST(Trade, AnAcceptedTradeSwapsTheWantedSlotAndIsKeptAfterTheNextMap) {
     EXPECT_EQ(later.dumps[0]["team"], won["team"]) << "stored";
 }
 
-TEST(Trade, QuittingRightAfterTheSwapKeepsIt) {
-    const TradeLevel t("[-1,3,-1,-1,-1]");
-    const Play p = t.Run("tap bExchange\nwait 2.7\ndump\nquit\n");
-    ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
-    ASSERT_EQ(p.dumps.size(), 1u);
-    const int given = p.dumps[0]["trade"]["given"];
-    EXPECT_EQ(p.dumps[0]["team"][1], given) << p.dumps[0].dump();
-    const Play later = t.Run("dump\n");
-    ASSERT_EQ(later.dumps.size(), 1u);
-    EXPECT_EQ(later.dumps[0]["team"][1], given);
-    EXPECT_EQ(later.dumps[0]["level"], 7) << "the level was not won yet";
+// A run that ends after the swap keeps it and goes on to the next level, never offering the
+// trade again; one that ends before the swap is offered the trade again with the old team.
+TEST(Trade, AGameEndedDuringTheTradeFindsTheOldTeamAtItOrTheNewTeamPastIt) {
+    {
+        const TradeLevel t("[-1,3,-1,-1,-1]");
+        const Play p = t.Run("tap bExchange\nwait 2.7\ndump\nquit\n");
+        ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
+        ASSERT_EQ(p.dumps.size(), 1u);
+        const int given = p.dumps[0]["trade"]["given"];
+        EXPECT_EQ(p.dumps[0]["team"][1], given) << p.dumps[0].dump();
+        EXPECT_EQ(p.dumps[0]["level"], 7) << "cut short before the win";
+        const Play later = t.Run("dump\n");
+        ASSERT_EQ(later.dumps.size(), 1u);
+        const auto& home = later.dumps[0];
+        EXPECT_EQ(home["team"][1], given);
+        EXPECT_EQ(home["level"], 8) << "the trade made, its level is passed";
+        EXPECT_NE(home["mapKind"], "MapTrade");
+        EXPECT_FALSE(Shown(home, "MenuExchange")) << "no second offer";
+        EXPECT_TRUE(Shown(home, "MenuHome"));
+    }
+    {
+        const TradeLevel t("[-1,3,-1,-1,-1]");
+        const Play p = t.Run("tap bExchange\nwait 1\nquit\n");
+        ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
+        const Play later = t.Run("dump\n");
+        ASSERT_EQ(later.dumps.size(), 1u);
+        EXPECT_EQ(later.dumps[0]["team"], nlohmann::json::parse("[-1,3,-1,-1,-1]"));
+        EXPECT_EQ(later.dumps[0]["level"], 7);
+        EXPECT_TRUE(Shown(later.dumps[0], "MenuExchange")) << "the trade is offered again";
+    }
 }
 
 TEST(Trade, ARefusalGoesOnToTheNextLevelWithoutAWin) {

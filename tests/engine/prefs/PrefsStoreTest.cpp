@@ -144,6 +144,80 @@ TEST_F(PrefsStoreFile, ValuesWrittenByAKilledProcessAreThereOnReopen) {
     EXPECT_TRUE(MovedAside(file).empty());
 }
 
+TEST_F(PrefsStoreFile, GroupedWritesReachTheFileTogetherWhenTheOutermostGroupEnds) {
+    PrefsStore store(file);
+    store.SetInt("LEVEL1", 7);
+    {
+        PrefsStore::Changes outer(store);
+        store.SetString("MONSTERS1", "[3,9]");
+        {
+            PrefsStore::Changes inner(store);
+            store.SetInt("TRADEDONE1", 7);
+            store.DeleteKey("LEVEL1");
+        }
+        EXPECT_EQ(RawQuery(file, "SELECT count(*) FROM prefs"), "1")
+            << "an inner group's end commits nothing";
+        EXPECT_EQ(RawQuery(file, "SELECT value FROM prefs WHERE key='LEVEL1'"), "7");
+        EXPECT_EQ(store.GetString("MONSTERS1"), "[3,9]") << "the run reads its own writes";
+        EXPECT_EQ(store.GetInt("TRADEDONE1"), 7);
+        EXPECT_FALSE(store.HasKey("LEVEL1"));
+    }
+    EXPECT_EQ(RawQuery(file, "SELECT group_concat(key || '=' || value, ' ') FROM (SELECT * FROM "
+                             "prefs ORDER BY key)"),
+              "MONSTERS1=[3,9] TRADEDONE1=7");
+    store.SetInt("LEVEL1", 8);  // and single writes commit at once again
+    EXPECT_EQ(RawQuery(file, "SELECT value FROM prefs WHERE key='LEVEL1'"), "8");
+}
+
+TEST_F(PrefsStoreFile, AProcessKilledInsideAGroupLeavesNoneOfItsWrites) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        PrefsStore store(file);
+        if (!store.persistent()) _exit(1);
+        store.SetString("MONSTERS1", "[3]");
+        store.SetInt("hasEgg1", 2);
+        PrefsStore::Changes hatch(store);
+        store.SetString("MONSTERS1", "[3,12]");
+        store.SetInt("hasEgg1", 0);
+        raise(SIGKILL);
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+
+    PrefsStore reopened(file);
+    EXPECT_EQ(reopened.GetString("MONSTERS1"), "[3]");
+    EXPECT_EQ(reopened.GetInt("hasEgg1"), 2);
+}
+
+TEST_F(PrefsStoreFile, AStoreThatStopsSavingInsideAGroupKeepsEveryWriteOfItInMemory) {
+    PrefsStore store(file);
+    store.SetInt("LEVEL1", 7);
+    sqlite3* db = store.connection();
+    const std::string pages = RawQuery(file, "PRAGMA page_count");
+    ASSERT_EQ(sqlite3_exec(db, ("PRAGMA max_page_count = " + pages).c_str(), nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    LogCapture log;
+    {
+        PrefsStore::Changes trade(store);
+        store.SetString("MONSTERS1", "[3,9]");
+        ASSERT_TRUE(store.persistent()) << "a short value fits the pages there are";
+        store.SetString("NOTE", std::string(64 * 1024, 'x'));  // the file is full
+        EXPECT_FALSE(store.persistent());
+        store.SetInt("TRADEDONE1", 7);
+    }
+    EXPECT_EQ(log.Count(spdlog::level::err, "progress is not being saved"), 1) << log.text(0);
+    EXPECT_EQ(store.GetString("MONSTERS1"), "[3,9]") << "made again in memory";
+    EXPECT_EQ(store.GetString("NOTE").size(), 64u * 1024u);
+    EXPECT_EQ(store.GetInt("TRADEDONE1"), 7);
+    EXPECT_EQ(store.GetInt("LEVEL1"), 7);
+    EXPECT_EQ(RawQuery(file, "SELECT group_concat(key) FROM prefs"), "LEVEL1")
+        << "none of the group reached the file";
+}
+
 TEST_F(PrefsStoreFile, EachTypeRoundTripsExactlyAcrossReopen) {
     const std::pair<std::string, Value> cases[] = {
         {"int min", INT_MIN},

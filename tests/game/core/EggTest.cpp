@@ -100,7 +100,7 @@ TEST_F(EggWorld, HatchingBurstsTheShellAndAddsOneSlotThenTheStageCloses) {
     TapEgg();
     EXPECT_TRUE(eggs()->shown());
     EXPECT_FALSE(ButtonShown());
-    EXPECT_EQ(Stored(), 0);
+    EXPECT_EQ(Stored(), 3) << "the egg stays stored until its monster is";
     EXPECT_FALSE(game()->map()->gameObject()->activeSelf()) << "the map hides for the stage";
     game::Egg* egg = eggs()->eggMonster();
     ASSERT_NE(egg, nullptr);
@@ -108,9 +108,18 @@ TEST_F(EggWorld, HatchingBurstsTheShellAndAddsOneSlotThenTheStageCloses) {
     const glm::vec3 centre = egg->transform()->position();
 
     // The opening clip ends in the burst, about 1.2 s in.
-    int frames = 0;
-    while (!egg->fractures->gameObject()->activeSelf() && frames++ < 180) Frame();
+    // Until then the store holds the egg and the old team, and the egg's button stays hidden;
+    // at the burst both change together.
+    int frames = 0, storedDuringTheStage = 0, buttonDuringTheStage = 0;
+    while (!egg->fractures->gameObject()->activeSelf() && frames++ < 180) {
+        storedDuringTheStage += Stored() != 0 && StoredTeam().size() == 1;
+        buttonDuringTheStage += ButtonShown();
+        Frame();
+    }
     ASSERT_TRUE(egg->fractures->gameObject()->activeSelf()) << "the shell never burst";
+    EXPECT_EQ(storedDuringTheStage, frames);
+    EXPECT_EQ(buttonDuringTheStage, 0);
+    EXPECT_EQ(Stored(), 0);
     EXPECT_FALSE(egg->mesh->activeSelf());
     EXPECT_EQ(inventory()->slotCount(), 2) << "the monster joins in a new slot";
     ASSERT_NE(egg->shownMonster(), nullptr);

@@ -116,6 +116,17 @@ TEST_F(StateMachine, StartGoesHomeAndBuildsTheStoredLevelsMap) {
     EXPECT_EQ(game->trash()->gameObject()->name, "Trash");
 }
 
+TEST_F(StateMachine, AMapBuiltInPlaceOfASkippedLevelIsBuiltOnceAFrame) {
+    Map* before = game->map();
+    EXPECT_TRUE(game->RebuildFromStart());
+    Map* rebuilt = game->map();
+    EXPECT_NE(rebuilt, before);
+    EXPECT_FALSE(game->RebuildFromStart()) << "a second skip in the same frame is refused";
+    EXPECT_EQ(game->map(), rebuilt) << "the map stays as it is";
+    Frame();
+    EXPECT_TRUE(game->RebuildFromStart()) << "the next frame may skip again";
+}
+
 TEST_F(StateMachine, SettingTheCurrentStateDoesNothingAtAll) {
     Map* before = game->map();
     game->SetState(States::Home);

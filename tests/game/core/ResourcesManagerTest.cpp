@@ -162,16 +162,21 @@ TEST_F(Catalogue, AStoredLevelBelowOneChoosesWhatLevelOneChooses) {
         const char* map;
         int trainer, trader;
     };
-    // The extremes of an int as well: the choice counts from the level and must not overflow.
+    // The extremes of an int as well: the choice counts from the level and must not overflow. The
+    // last level would be a trade, whose skip could never reach a next level: a regular map.
     const Case cases[] = {{0, "map0", 0, 0},
                           {-1, "map0", 0, 0},
                           {-5, "map0", 0, 0},
                           {INT_MIN, "map0", 0, 0},
-                          {INT_MAX, "trade", 1, 0}};
+                          {INT_MAX, "map", 1, 0}};
     for (const Case& c : cases) {
         env.prefs->SetInt("LEVEL1", c.stored);
         res->SetMapLast(nullptr);
-        EXPECT_EQ(NameOf(res->GetMap()), c.map) << "stored level " << c.stored;
+        const std::string name = NameOf(res->GetMap());
+        if (std::string(c.map) == "map")  // a regular map past the list, drawn at random
+            EXPECT_TRUE(name.rfind("map", 0) == 0) << name;
+        else
+            EXPECT_EQ(name, c.map) << "stored level " << c.stored;
         EXPECT_EQ(res->GetEnemyTrainer(),
                   db->Load<EnemyTrainer>("EnemyTrainers/EnemyTrainer" + std::to_string(c.trainer)))
             << c.stored;
