@@ -17,6 +17,7 @@ void AGestureRecognizer::HandleTouch(const Touch& touch, double now) {
         _start = _focus = touch.position;
         _delta = {0.f, 0.f};
         _downTime = now;
+        _cancelled = false;
         _state = GestureState::Possible;
         OnFingerDown(touch, now);
         return;
@@ -26,6 +27,7 @@ void AGestureRecognizer::HandleTouch(const Touch& touch, double now) {
         OnFingerMoved(touch, now);
         return;
     }
+    _cancelled = touch.phase == TouchPhase::Canceled;
     OnFingerUp(touch, now);
     // The callback may have removed or reset this recognizer; either way the finger is gone.
     _fingerId = -1;

@@ -47,6 +47,9 @@ public:
     // y up). Zero on Began and Ended.
     float deltaX() const { return _delta.x; }
     float deltaY() const { return _delta.y; }
+    // On Ended: the finger did not lift, the platform took it away (the window lost focus, the
+    // same finger went down again). A gesture that acts on a lift should drop it instead.
+    bool cancelled() const { return _cancelled; }
 
     // Forgets the finger and goes back to Possible without a callback.
     void Reset();
@@ -84,6 +87,7 @@ private:
     glm::vec2 _focus{0.f};
     glm::vec2 _delta{0.f};
     double _downTime = 0;
+    bool _cancelled = false;
 };
 
 }  // namespace engine

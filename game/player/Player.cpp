@@ -124,6 +124,11 @@ void Player::OnPan(const engine::AGestureRecognizer& pan) {
         case engine::GestureState::Ended:
             if (_touchIgnored) {
                 _touchIgnored = false;
+            } else if (pan.cancelled()) {
+                // The finger was taken away, not lifted (the window lost focus): nothing is
+                // thrown or caught; the aim is dropped and the item stays in the hand.
+                if (_state == States::Capture) EndCapture();
+                if (_state == States::Throw && a) a->SetBool("aim", false);
             } else if (_holdFreeTouch && _state == States::Capture) {
                 const float h = static_cast<float>(engine::Services::ScreenHeight());
                 const float travel = h > 0.f ? TAP_TRAVEL * h / 2688.f : TAP_TRAVEL;

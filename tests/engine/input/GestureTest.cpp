@@ -314,7 +314,7 @@ TEST_F(Gestures, ARecognizerRemovedInItsCallbackHearsNothingMore) {
 
 TEST_F(Gestures, BrokenFingerEventsAreDroppedOrRepaired) {
     Steps log;
-    Make<PanGestureRecognizer>(log);
+    auto pan = Make<PanGestureRecognizer>(log);
     input().Move(9, 10, 10);  // never went down
     input().Up(9, 10, 10);
     input().Down(1, NAN, 0);  // not a position
@@ -333,11 +333,24 @@ TEST_F(Gestures, BrokenFingerEventsAreDroppedOrRepaired) {
     ASSERT_EQ(input().touches().size(), 1u);
     EXPECT_EQ(input().touches()[0].startPosition, glm::vec2(50, 50));
 
-    // A cancel ends the pan without a last movement.
+    // A cancel ends the pan without a last movement, and says it was cancelled.
+    bool cancelledAtEnd = false;
+    pan->stateUpdated = [&](AGestureRecognizer& g) {
+        log.push_back({g.state(), g.deltaX(), g.deltaY()});
+        if (g.state() == ENDED) cancelledAtEnd = g.cancelled();
+    };
     input().Cancel(1);
     Frame();
     EXPECT_EQ(log.back(), (Step{ENDED}));
+    EXPECT_TRUE(cancelledAtEnd);
     EXPECT_TRUE(input().touches().empty());
+    // A lift after it is a lift again.
+    input().Down(1, 0, 0);
+    input().Move(1, 5, 0);
+    input().Up(1, 5, 0);
+    Frame();
+    EXPECT_EQ(log.back(), (Step{ENDED}));
+    EXPECT_FALSE(cancelledAtEnd);
 }
 
 TEST_F(Gestures, TheInputFrontDoorFeedsTheActiveScene) {

@@ -72,14 +72,18 @@ protected:
         return dynamic_cast<game::CaptureCube*>(player()->character()->throwable());
     }
     // A quick press and release where the monster shows on the screen.
-    void TapOn(const game::Monster* m) {
+    // `cancelled`: the platform takes the finger away instead of a lift.
+    void TapOn(const game::Monster* m, bool cancelled = false) {
         glm::vec3 p = m->transform()->position();
         if (const auto* c = m->GetComponentInChildren<engine::Collider>())
             p = c->transform()->TransformPoint(c->center);
         const glm::vec3 at = engine::Camera::main()->WorldToScreenPoint(p);
         engine::Input::Down(0, at.x, at.y);
         Frame();
-        engine::Input::Up(0, at.x, at.y);
+        if (cancelled)
+            engine::Input::Cancel(0);
+        else
+            engine::Input::Up(0, at.x, at.y);
         Frame();
     }
     // Play with the empty cube of slot 0 in the hand, the capture count watched from now.
@@ -170,6 +174,20 @@ TEST_F(AccessWorld, HoldFreeATapLocksTheLaserOnTheMonsterUntilItIsCaptured) {
     EXPECT_EQ(captures, 1);
     EXPECT_EQ(player()->lockedTarget(), nullptr);
     EXPECT_EQ(Count("LaserSummon"), 0) << "nothing fired again after the capture";
+}
+
+TEST_F(AccessWorld, HoldFreeATapTheWindowTakesAwayLocksNothing) {
+    PlayWithEmptyCube();
+    data()->ToggleHoldFreeCapture();
+    game::Monster* m = FirstStepMonster();
+    ASSERT_NE(m, nullptr);
+    TapOn(m, true);
+    EXPECT_EQ(player()->lockedTarget(), nullptr);
+    EXPECT_EQ(Cube()->captureLaser(), nullptr);
+    Run(1.5f);
+    EXPECT_EQ(captures, 0);
+    TapOn(m);
+    EXPECT_EQ(player()->lockedTarget(), m) << "a real tap still locks";
 }
 
 TEST_F(AccessWorld, HoldFreeASecondTapStopsTheLaserBeforeTheCapture) {

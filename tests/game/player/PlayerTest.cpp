@@ -44,6 +44,12 @@ protected:
         Frame();
         _down = false;
     }
+    // Taken away by the platform, as when the window loses focus.
+    void CancelFinger() {
+        engine::Input::Cancel(0);
+        Frame();
+        _down = false;
+    }
 
 private:
     glm::vec2 _finger{0.f};
@@ -131,6 +137,47 @@ TEST_F(PlayerWorld, LiftingTheFingerThrowsTheLoadedCubeAlongTheCharacter) {
     EXPECT_GT(glm::length(v), 10.f);
     EXPECT_EQ(cube->transform()->parent(), game()->map()->transform()) << "it left the hand for the map";
     for (game::BtCaptureCube* bt : inventory()->SlotButtons()) EXPECT_FALSE(bt->bAction->interactable);
+}
+
+// The window losing focus takes the finger away: neither a throw nor a capture, the aim
+// dropped and the item kept in the hand, ready for the next touch.
+TEST_F(PlayerWorld, AFingerTakenAwayThrowsNothing) {
+    Store("MONSTERS1", "[0,-1,-1,-1,-1]");
+    Start();
+    Play();
+    Run(0.6f);
+    ASSERT_EQ(player()->state(), game::Player::States::Throw);
+    auto* cube = dynamic_cast<game::CaptureCube*>(player()->character()->throwable());
+    ASSERT_NE(cube, nullptr);
+    engine::Animator* a = player()->character()->animator();
+    Drag(100, 0);
+    ASSERT_TRUE(a->GetBool("aim"));
+    CancelFinger();
+    Run(0.6f);
+    EXPECT_EQ(player()->state(), game::Player::States::Throw);
+    EXPECT_FALSE(a->GetBool("aim")) << "the aim is dropped";
+    EXPECT_EQ(player()->character()->throwable(), cube) << "still in the hand";
+    EXPECT_TRUE(cube->rigidbody()->isKinematic());
+    Drag(50, 0);  // the next touch aims and its lift throws
+    Lift();
+    EXPECT_EQ(player()->state(), game::Player::States::ThrowItem);
+}
+
+TEST_F(PlayerWorld, AFingerTakenAwayEndsTheLaserWithoutACapture) {
+    Store("MONSTERS1", "[-1,0,-1,-1,-1]");
+    Start();
+    Play();
+    Run(0.6f);
+    ASSERT_EQ(player()->state(), game::Player::States::Capture);
+    engine::Animator* a = player()->character()->animator();
+    auto* empty = dynamic_cast<game::CaptureCube*>(player()->character()->throwable());
+    ASSERT_NE(empty, nullptr);
+    Drag(10, 0);
+    ASSERT_NE(empty->captureLaser(), nullptr);
+    CancelFinger();
+    EXPECT_EQ(empty->captureLaser(), nullptr) << "the laser ends";
+    EXPECT_FALSE(a->GetBool("capturing"));
+    EXPECT_EQ(player()->state(), game::Player::States::Capture) << "the empty cube stays in hand";
 }
 
 TEST_F(PlayerWorld, AFingerAlreadyDownWhenTheItemArrivesActsAsIfItHadJustTouched) {
