@@ -1,5 +1,7 @@
 #include "app/Runner.h"
 
+#include <csignal>
+
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -236,6 +238,9 @@ struct FolderRemover {
 }  // namespace
 
 int Main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) would kill the game at the write that crosses it; ignored,
+    // the write fails instead, and the store goes on in memory with the player told.
+    std::signal(SIGXFSZ, SIG_IGN);
     Options options;
 
     CLI::App cli{"Cube Tamer: throw capture cubes, tame monsters, clear the steps."};

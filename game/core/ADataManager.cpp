@@ -1,5 +1,8 @@
 #include "game/core/ADataManager.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "engine/platform/Services.h"
 #include "engine/prefs/PrefsStore.h"
 
@@ -55,6 +58,17 @@ std::string ADataManager::GetString(const std::string& key, const std::string& v
 void ADataManager::SetString(const std::string& key, const std::string& value) {
     KeepBeforeOverwrite(key, engine::PrefsStore::ValueType::STRING);
     Store().SetString(GetKey(key), value);
+}
+
+int ADataManager::CountUp(engine::PrefsStore& store, const std::string& storedKey) {
+    if (store.HoldsOtherThan(storedKey, engine::PrefsStore::ValueType::INT) &&
+        store.CopyValue(storedKey, storedKey + ".damaged"))
+        spdlog::error("stored value {} is not a count; kept under {}.damaged and counted from 0",
+                      storedKey, storedKey);
+    const int stored = std::max(0, store.GetInt(storedKey, 0));
+    const int count = stored == INT_MAX ? INT_MAX : stored + 1;
+    store.SetInt(storedKey, count);
+    return count;
 }
 
 bool ADataManager::KeepAside(const std::string& key) {

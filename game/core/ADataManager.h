@@ -59,6 +59,10 @@ public:
         SetObject(key, value);
     }
 
+    // One more under the store key `storedKey` as it is named (no prefix, no version: the
+    // framework's counters), saturating at the top of the int range; a value of another type
+    // is kept under storedKey + ".damaged" first, as every setter does. Answers the new count.
+    static int CountUp(engine::PrefsStore& store, const std::string& storedKey);
     // Stored key under which damaged text of `key` is kept: GetKey(key) + ".damaged".
     std::string BackupKey(const std::string& key) const { return GetKey(key) + ".damaged"; }
     // Copies the stored value of `key`, as it is, to the backup key unless that already holds

@@ -21,8 +21,7 @@ void MVManager::Awake() {
     instance = engine::Ref<MVManager>(this);
     MVBehaviour::Awake();
     FindServices();
-    engine::PrefsStore& prefs = engine::Services::Prefs();
-    prefs.SetInt(MV_PLAYER_LAUNCH_COUNT, prefs.GetInt(MV_PLAYER_LAUNCH_COUNT, 0) + 1);
+    ADataManager::CountUp(engine::Services::Prefs(), MV_PLAYER_LAUNCH_COUNT);
 }
 
 void MVManager::FindServices() {
@@ -37,8 +36,7 @@ void MVManager::OnGameStarted(int level) {
     HasGameStarted = true;
     _startedLevel = level;
     Report({{"event", "start"}, {"level", level}});
-    engine::PrefsStore& prefs = engine::Services::Prefs();
-    prefs.SetInt(MV_PLAYER_GAME_COUNT, prefs.GetInt(MV_PLAYER_GAME_COUNT, 0) + 1);
+    ADataManager::CountUp(engine::Services::Prefs(), MV_PLAYER_GAME_COUNT);
 }
 
 void MVManager::OnGameFinished(bool levelComplete, float score) {

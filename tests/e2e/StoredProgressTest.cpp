@@ -2,6 +2,8 @@
 // one game per folder, and a store that cannot be written is played with as it stands.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -74,8 +76,9 @@ struct Child {
     }
 };
 
+// `fileSizeLimit`: bytes any file of the run may grow to (0: no limit), as `ulimit -f` sets.
 Child Start(const std::string& script, const fs::path& data, std::vector<std::string> extra = {},
-            bool withoutRoot = false) {
+            bool withoutRoot = false, rlim_t fileSizeLimit = 0) {
     Child c;
     c.dir = e2e::TempDir("child");
     std::ofstream(c.dir / "play.txt") << script;
@@ -92,6 +95,10 @@ Child Start(const std::string& script, const fs::path& data, std::vector<std::st
             !freopen((c.dir / "err").c_str(), "w", stderr))
             _exit(127);
         if (withoutRoot && !test_support::DropRoot()) _exit(126);
+        if (fileSizeLimit > 0) {
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -149,6 +156,28 @@ TEST(StoredProgress, TheLastLevelThereIsIsARegularLevelWithAnyTeam) {
         EXPECT_EQ(p.dumps[0]["mapKind"], "Map") << p.dumps[0]["map"];
         EXPECT_EQ(p.dumps[1]["state"], "Playing");
     }
+}
+
+// A file-size limit turns the write that crosses it into a refused write: the run goes on with
+// the stored progress and says it is not saving, instead of being killed.
+TEST(StoredProgress, AFileSizeLimitStopsSavingInsteadOfKillingTheGame) {
+    const auto data = e2e::TempDir("data");
+    ASSERT_EQ(RunScript("set-pref LEVEL1 int 3\nquit\n", data).result.exitCode, 0);
+    const std::string big(64 * 1024, 'x');
+    Child c = Start("set-pref NOTE string " + big + "\nwait 0.1\ndump\n", data, {}, false,
+                    32 * 1024);
+    const e2e::Result r = c.Finish();
+    fs::remove_all(c.dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Play p = Dumps(r);
+    ASSERT_EQ(p.dumps.size(), 1u) << r.out;
+    EXPECT_EQ(p.dumps[0]["level"], 3) << "played with what the store held";
+    EXPECT_FALSE(p.dumps[0]["saveWarning"].is_null()) << "the player is told";
+    EXPECT_NE(r.err.find("progress is not being saved"), std::string::npos) << r.err;
+    const Play later = RunScript("dump\n", data);
+    fs::remove_all(data);
+    ASSERT_EQ(later.dumps.size(), 1u) << later.result.err;
+    EXPECT_EQ(later.dumps[0]["level"], 3) << "nothing stored was lost";
 }
 
 TEST(StoredProgress, ALevelStoredAsTextIsKeptAsideBeforeTheWinWritesOverIt) {

@@ -29,6 +29,41 @@ TEST_F(StoredData, FreshInstallHasLevelOneAndFiveEmptySlotsWrittenBack) {
     EXPECT_EQ(store.GetString("MONSTERS1"), "[-1,-1,-1,-1,-1]");
 }
 
+TEST_F(StoredData, ACountSaturatesAndAValueOfAnotherTypeIsKeptAsideBeforeItIsCounted) {
+    struct Case {
+        const char* name;
+        std::function<void()> store;
+        int expected;
+        const char* keptAside;  // the .damaged entry, nullptr when none
+    };
+    const std::string key = "MV_PLAYER_GAME_COUNT";
+    const Case cases[] = {
+        {"absent", [] {}, 1, nullptr},
+        {"a count", [&] { store.SetInt(key, 41); }, 42, nullptr},
+        {"the top of the range", [&] { store.SetInt(key, INT_MAX); }, INT_MAX, nullptr},
+        {"below zero", [&] { store.SetInt(key, -7); }, 1, nullptr},
+        {"text", [&] { store.SetString(key, "many"); }, 1, "many"},
+        {"a fraction", [&] { store.SetFloat(key, 2.5f); }, 1, "2.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.DeleteAll();
+        c.store();
+        test_support::LogCapture log;
+        EXPECT_EQ(ADataManager::CountUp(store, key), c.expected);
+        EXPECT_EQ(store.GetInt(key, -1), c.expected);
+        if (c.keptAside) {
+            // (a number kept aside keeps its type: read it as text or as a number)
+            const std::string aside = key + ".damaged";
+            EXPECT_EQ(store.GetString(aside, fmt::format("{}", store.GetFloat(aside))), c.keptAside);
+            EXPECT_EQ(log.Count(spdlog::level::err, "not a count"), 1);
+        } else {
+            EXPECT_FALSE(store.HasKey(key + ".damaged"));
+            EXPECT_EQ(log.Count(spdlog::level::err), 0);
+        }
+    }
+}
+
 TEST_F(StoredData, TeamArrayIsReadAsStored) {
     struct Case {
         const char* stored;
