@@ -687,7 +687,7 @@ PrefsStore::Changes::Changes(PrefsStore& store) : _store(&store) {
 }
 
 PrefsStore::Changes::~Changes() {
-    if (_store) _store->CommitChanges();
+    _store->CommitChanges();
 }
 
 void PrefsStore::BeginChanges() {
@@ -712,7 +712,6 @@ void PrefsStore::CommitChanges() {
             } else {
                 if (!sqlite3_get_autocommit(_db))
                     sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-                _inTransaction = false;
                 _ints.clear();
                 _intsDb = nullptr;
                 ErrorOnce(fmt::format("commit {}", rc & 0xff),

@@ -88,10 +88,8 @@ public:
     public:
         explicit Changes(PrefsStore& store);
         ~Changes();
-        Changes(Changes&& other) noexcept : _store(other._store) { other._store = nullptr; }
         Changes(const Changes&) = delete;
         Changes& operator=(const Changes&) = delete;
-        Changes& operator=(Changes&&) = delete;
 
     private:
         PrefsStore* _store;

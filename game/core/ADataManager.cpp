@@ -60,6 +60,10 @@ void ADataManager::SetString(const std::string& key, const std::string& value) {
     Store().SetString(GetKey(key), value);
 }
 
+engine::PrefsStore::Changes ADataManager::GroupWrites() {
+    return engine::PrefsStore::Changes(engine::Services::Prefs());
+}
+
 int ADataManager::CountUp(engine::PrefsStore& store, const std::string& storedKey) {
     if (store.HoldsOtherThan(storedKey, engine::PrefsStore::ValueType::INT) &&
         store.CopyValue(storedKey, storedKey + ".damaged"))

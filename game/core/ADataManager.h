@@ -29,9 +29,7 @@ public:
     void ForceSave();
     // Writes made while the returned guard lives, by any component, are committed as one: a
     // killed process leaves all of them or none (see PrefsStore::Changes).
-    [[nodiscard]] engine::PrefsStore::Changes GroupWrites() const {
-        return engine::PrefsStore::Changes(Store());
-    }
+    [[nodiscard]] static engine::PrefsStore::Changes GroupWrites();
 
     int GetInt(const std::string& key, int defaultValue) const;
     void SetInt(const std::string& key, int value);

@@ -112,7 +112,7 @@ void DataManager::SetFirstCaptureDone() {
 }
 
 bool DataManager::IsTradeDone(int level) const {
-    return HasKey(TRADE_DONE) && GetInt(TRADE_DONE, 0) == level;
+    return GetInt(TRADE_DONE, 0) == level;  // levels start at 1
 }
 
 void DataManager::SetTradeDone(int level) {

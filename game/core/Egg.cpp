@@ -1,7 +1,5 @@
 #include "game/core/Egg.h"
 
-#include <optional>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/anim/Animator.h"
@@ -89,8 +87,7 @@ void Egg::Explode() {
             body->AddExplosionForce(POWER, centre, RADIUS, UP_FORCE, engine::ForceMode::Impulse);
 
     // The egg leaves the store in the same commit as the team that holds its monster.
-    std::optional<engine::PrefsStore::Changes> writes;
-    if (const DataManager* data = DATAMANAGER.Get()) writes.emplace(data->GroupWrites());
+    const auto writes = ADataManager::GroupWrites();
     AddMonster(CreateMob());
     if (Game* g = GAME.Get())
         if (EggManager* manager = g->eggManager.Get()) manager->Reset();

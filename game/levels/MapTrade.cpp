@@ -1,7 +1,5 @@
 #include "game/levels/MapTrade.h"
 
-#include <optional>
-
 #include <spdlog/spdlog.h>
 
 #include "engine/assets/AssetDatabase.h"
@@ -145,11 +143,9 @@ void MapTrade::Exchange() {
             // Stored at once, with the mark that the level's trade is made: quitting right after
             // the swap keeps it and does not offer it again.
             if (MonsterInventory* inventory = Team(); inventory && given && res && idWanted >= 0) {
-                DataManager* data = DATAMANAGER.Get();
-                std::optional<engine::PrefsStore::Changes> writes;
-                if (data) writes.emplace(data->GroupWrites());
+                const auto writes = ADataManager::GroupWrites();
                 inventory->SetSlot(idWanted, res->GetMonster(given->monsterId));
-                if (data) data->SetTradeDone(data->GetLevel());
+                if (DataManager* data = DATAMANAGER.Get()) data->SetTradeDone(data->GetLevel());
             }
             if (auto* cube = dynamic_cast<CaptureCube*>(item)) cube->RetrieveMonster(given);
             std::vector<engine::Ref<engine::GameObject>> allies;

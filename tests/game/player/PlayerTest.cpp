@@ -44,6 +44,15 @@ protected:
         Frame();
         _down = false;
     }
+    // Play with slot 0's loaded cube in the hand; nullptr (with a failure) when it is not there.
+    game::CaptureCube* PlayWithLoadedCube() {
+        Store("MONSTERS1", "[0,-1,-1,-1,-1]");
+        Start();
+        Play();
+        Run(0.6f);
+        EXPECT_EQ(player()->state(), game::Player::States::Throw);
+        return dynamic_cast<game::CaptureCube*>(player()->character()->throwable());
+    }
     // Taken away by the platform, as when the window loses focus.
     void CancelFinger() {
         engine::Input::Cancel(0);
@@ -120,12 +129,7 @@ TEST_F(PlayerWorld, TwoItemChangesCloseTogetherMakeOnlyTheSecondItem) {
 }
 
 TEST_F(PlayerWorld, LiftingTheFingerThrowsTheLoadedCubeAlongTheCharacter) {
-    Store("MONSTERS1", "[0,-1,-1,-1,-1]");
-    Start();
-    Play();
-    Run(0.6f);
-    ASSERT_EQ(player()->state(), game::Player::States::Throw);
-    auto* cube = dynamic_cast<game::CaptureCube*>(player()->character()->throwable());
+    game::CaptureCube* cube = PlayWithLoadedCube();
     ASSERT_NE(cube, nullptr);
     Drag(300, 0);  // turned 30 degrees to the right
     Lift();
@@ -142,12 +146,7 @@ TEST_F(PlayerWorld, LiftingTheFingerThrowsTheLoadedCubeAlongTheCharacter) {
 // The window losing focus takes the finger away: neither a throw nor a capture, the aim
 // dropped and the item kept in the hand, ready for the next touch.
 TEST_F(PlayerWorld, AFingerTakenAwayThrowsNothing) {
-    Store("MONSTERS1", "[0,-1,-1,-1,-1]");
-    Start();
-    Play();
-    Run(0.6f);
-    ASSERT_EQ(player()->state(), game::Player::States::Throw);
-    auto* cube = dynamic_cast<game::CaptureCube*>(player()->character()->throwable());
+    game::CaptureCube* cube = PlayWithLoadedCube();
     ASSERT_NE(cube, nullptr);
     engine::Animator* a = player()->character()->animator();
     Drag(100, 0);
