@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -120,7 +121,14 @@ sqlite3* OpenReader(const fs::path& file, std::string& why) {
     const int rc =
         sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     const int primary = rc & 0xff;
-    if (primary != SQLITE_READONLY && primary != SQLITE_CANTOPEN) return db;
+    // A database in WAL mode is read through its shared-memory file, which a read-only folder
+    // or a full disk cannot give it. Read as it stands (immutable) then, unless its log holds
+    // commits, which such a read would not see.
+    std::error_code ec;
+    const bool logged = fs::file_size(file.string() + "-wal", ec) > 0 && !ec;
+    const bool cannotShare = primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN ||
+                             ((primary == SQLITE_IOERR || primary == SQLITE_FULL) && !logged);
+    if (!cannotShare) return db;
     sqlite3_close(db);
     db = nullptr;
     const std::string uri = FileUri(file, "immutable=1");
@@ -179,6 +187,9 @@ std::string WhyNotWritable(const fs::path& file, int rc, const std::string& fall
     if (::access(folder.c_str(), W_OK) != 0) return "the data folder cannot be written";
     if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0)
         return "the progress file cannot be written";
+    // A full disk often shows only as an I/O error (the log's shared memory cannot grow).
+    struct statvfs space {};
+    if (::statvfs(folder.c_str(), &space) == 0 && space.f_bavail == 0) return "the disk is full";
     return fallback;
 }
 

@@ -9,6 +9,7 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -544,6 +545,43 @@ TEST_F(PrefsStoreFile, AWriteAnotherWriterRefusesStopsSavingOnceAndTheRunGoesOnI
     EXPECT_EQ(log.Count(spdlog::level::err), 1) << "said once";
     EXPECT_EQ(RawQuery(file, "SELECT value FROM prefs WHERE key='LEVEL1'"), "1");
     EXPECT_EQ(RawQuery(file, "SELECT value FROM prefs WHERE key='MONSTERS1'"), "[3,-1]");
+}
+
+// A file system of its own, filled up after the store was closed cleanly (the disk a player's
+// progress sits on, full). Skipped where a file system cannot be mounted.
+TEST_F(PrefsStoreFile, AStoreOnAFullDiskIsPlayedAsItStandsWithoutSaving) {
+    const fs::path disk = dir / "disk";
+    fs::create_directories(disk);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    const fs::path store = disk / "prefs.sqlite3";
+    {
+        PrefsStore before(store);
+        before.SetInt("LEVEL1", 5);
+        before.SetString("MONSTERS1", "[3,-1]");
+    }
+    ASSERT_FALSE(fs::exists(store.string() + "-wal")) << "closed cleanly";
+    {
+        std::ofstream fill(disk / "fill", std::ios::binary);
+        const std::string block(4096, '\0');
+        while (fill.write(block.data(), block.size()) && fill.flush()) {
+        }
+    }
+
+    LogCapture log;
+    PrefsStore full(store);
+    EXPECT_FALSE(full.persistent());
+    EXPECT_EQ(full.notSavedReason(), "the disk is full");
+    EXPECT_EQ(full.GetInt("LEVEL1"), 5) << "the stored progress, not a new game";
+    EXPECT_EQ(full.GetString("MONSTERS1"), "[3,-1]");
+    full.SetInt("LEVEL1", 6);
+    EXPECT_EQ(full.GetInt("LEVEL1"), 6) << "the run goes on in memory";
+    EXPECT_TRUE(MovedAside(store).empty());
+    EXPECT_EQ(log.Count(spdlog::level::err, "cannot be used"), 0) << log.text(0);
 }
 
 TEST_F(PrefsStoreFile, AStoreAnotherWriterHoldsAtOpenIsPlayedAsItStandsWithoutSaving) {
