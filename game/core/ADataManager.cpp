@@ -37,8 +37,20 @@ void ADataManager::SetInt(const std::string& key, int value) {
     Store().SetInt(GetKey(key), value);
 }
 
+int ADataManager::GetIntIn(const std::string& key, int lo, int hi, int defaultValue) const {
+    const int value = GetInt(key, defaultValue);
+    if (value >= lo && value <= hi) return value;
+    const std::string stored = GetKey(key);
+    if (_outOfRangeReported.insert(stored).second) {
+        Store().CopyValue(stored, BackupKey(key));
+        spdlog::warn("stored value {} is {}, outside {} to {}; kept under {} and {} is used",
+                     stored, value, lo, hi, BackupKey(key), defaultValue);
+    }
+    return defaultValue;
+}
+
 bool ADataManager::GetBool(const std::string& key, bool defaultValue) const {
-    return GetInt(key, defaultValue ? 1 : 0) == 1;
+    return GetIntIn(key, 0, 1, defaultValue ? 1 : 0) == 1;
 }
 void ADataManager::SetBool(const std::string& key, bool value) {
     SetInt(key, value ? 1 : 0);

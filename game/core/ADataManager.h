@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
 
     int GetInt(const std::string& key, int defaultValue) const;
     void SetInt(const std::string& key, int value);
+    // The stored int when it lies in [lo, hi]; otherwise `defaultValue` (which must lie there),
+    // the value kept under the backup key and a warning, once a run for each key: a value out
+    // of its range is damaged like one of the wrong type.
+    int GetIntIn(const std::string& key, int lo, int hi, int defaultValue) const;
+    // 0 or 1 (anything else is out of range, see GetIntIn).
     bool GetBool(const std::string& key, bool defaultValue) const;
     void SetBool(const std::string& key, bool value);
     float GetFloat(const std::string& key, float defaultValue) const;
@@ -79,6 +85,7 @@ private:
 
     int _version;
     std::string _prefix;
+    mutable std::set<std::string> _outOfRangeReported;
 };
 
 }  // namespace game

@@ -104,7 +104,7 @@ bool DataManager::IsCaptureLessonDue() const {
 }
 
 bool DataManager::IsFirstCaptureDone() const {
-    return GetInt(FIRST_CAPTURE, 0) == 1;
+    return GetBool(FIRST_CAPTURE, false);
 }
 
 void DataManager::SetFirstCaptureDone() {
@@ -120,7 +120,7 @@ void DataManager::SetTradeDone(int level) {
 }
 
 bool DataManager::IsEvolveLessonDone() const {
-    return GetInt(EVOLVE_LESSON, 0) == 1;
+    return GetBool(EVOLVE_LESSON, false);
 }
 
 void DataManager::SetEvolveLessonDone() {

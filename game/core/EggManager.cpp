@@ -59,7 +59,7 @@ float EggManager::Now() const {
 
 int EggManager::state() const {
     const DataManager* data = DATAMANAGER.Get();
-    return data ? data->GetInt(KEY, 0) : 0;
+    return data ? data->GetIntIn(KEY, 0, 3, 0) : 0;
 }
 
 void EggManager::StoreState(int value) {

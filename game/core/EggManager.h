@@ -58,7 +58,7 @@ public:
     // "m:ss" for `left` seconds of incubation still to run; empty once none is left.
     static std::string TimerText(float left);
 
-    // The stored "hasEgg" value (0 when absent).
+    // The stored "hasEgg" value (0 when absent, or outside 0 to 3: reported once, kept aside).
     int state() const;
     // Seconds of incubation still to run (may be negative once it is over).
     float timeLeft() const;

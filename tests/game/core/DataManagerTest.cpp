@@ -64,6 +64,30 @@ TEST_F(StoredData, ACountSaturatesAndAValueOfAnotherTypeIsKeptAsideBeforeItIsCou
     }
 }
 
+TEST_F(StoredData, ASwitchOrFlagOutOfItsRangeIsKeptAsideAndReadAsItsDefaultWarnedOnce) {
+    struct Case {
+        int stored;
+        bool read;
+        bool damaged;
+    };
+    for (const Case& c : {Case{1, true, false}, Case{0, false, false}, Case{2, false, true},
+                          Case{-1, false, true}, Case{INT_MAX, false, true}}) {
+        SCOPED_TRACE(c.stored);
+        store.DeleteAll();
+        DataManager* fresh = env.scene->CreateGameObject("Data")->AddComponent<DataManager>();
+        store.SetInt("FIRSTCAPTURE1", c.stored);
+        test_support::LogCapture log;
+        EXPECT_EQ(fresh->IsFirstCaptureDone(), c.read);
+        EXPECT_EQ(fresh->IsFirstCaptureDone(), c.read);  // read every frame: warned once
+        EXPECT_EQ(log.Count(spdlog::level::warn, "outside 0 to 1"), c.damaged ? 1 : 0);
+        EXPECT_EQ(store.HasKey("FIRSTCAPTURE1.damaged"), c.damaged);
+        if (c.damaged) EXPECT_EQ(store.GetInt("FIRSTCAPTURE1.damaged"), c.stored);
+        EXPECT_EQ(store.GetInt("FIRSTCAPTURE1"), c.stored) << "reading writes nothing over it";
+    }
+    store.DeleteAll();
+    EXPECT_TRUE(data->GetBool("SOUNDEFFECT", true)) << "absent: the default";
+}
+
 TEST_F(StoredData, TeamArrayIsReadAsStored) {
     struct Case {
         const char* stored;
@@ -242,7 +266,7 @@ TEST_F(StoredData, CharactersPseudonymAndBooleansUseTheirKeys) {
     store.SetInt("hasEgg1", 2);
     EXPECT_EQ(data->GetInt("hasEgg", 0), 2);
     store.SetInt("FLAG1", 2);
-    EXPECT_FALSE(data->GetBool("FLAG", true)) << "only 1 reads as true";
+    EXPECT_TRUE(data->GetBool("FLAG", true)) << "neither 0 nor 1: the default";
     data->SetBool("FLAG", true);
     EXPECT_EQ(store.GetInt("FLAG1"), 1);
 }

@@ -80,6 +80,15 @@ TEST_F(EggWorld, AnAnnouncedEggIsAnnouncedAgainAtTheNextLaunch) {
     EXPECT_TRUE(ButtonShown());
 }
 
+TEST_F(EggWorld, AnEggStateOutOfItsRangeIsNoEgg) {
+    StoreInt("hasEgg1", 7);
+    Start();
+    Run(1.f);
+    EXPECT_EQ(eggs()->state(), 0);
+    EXPECT_FALSE(ButtonShown()) << "no button that could never hatch";
+    EXPECT_EQ(env.prefs->GetInt("hasEgg1.damaged"), 7);
+}
+
 TEST_F(EggWorld, ATapOutsideHomeDoesNothing) {
     StoreInt("hasEgg1", 2);
     Start();
