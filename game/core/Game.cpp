@@ -60,6 +60,8 @@ void Game::SetState(States value) {
     _state = value;
     switch (value) {
         case States::Home:
+            // A level left for home without a win or a loss (back, a refused trade) ends too.
+            if (MVMANAGER) MVMANAGER->OnGameFinished(false, 0);
             HideAllMenus();
             if (menuHome) menuHome->Display();
             Reset();

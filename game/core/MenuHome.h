@@ -27,7 +27,11 @@ public:
     void LateUpdate() override;
 
 private:
+    // Locks or unlocks each safari card for the stored level.
+    void CheckSafaris();
+
     engine::Ref<NoInternetManager> _network;  // found once, not searched every frame
+    int _checkedLevel = 0;                    // the level the cards were last checked for
 };
 
 }  // namespace game

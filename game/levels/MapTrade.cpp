@@ -70,22 +70,6 @@ void MapTrade::Start() {
     Trader* pf = res ? res->GetTrader() : nullptr;
     Steps* s = steps();
     Step* step = s ? s->step() : nullptr;
-    if (pf && step) {
-        const engine::Transform* place = tTrader.Get();
-        _trader = engine::Ref<Trader>(
-            place ? engine::Instantiate(pf, place->position(), place->rotation(), step->transform())
-                  : engine::Instantiate(pf, step->transform()));
-    }
-    Trader* trader = _trader.Get();
-    if (Monster* given = trader ? trader->givenMonster.Get() : nullptr) {
-        _givenId = given->monsterId;
-        Monster* shown = engine::Instantiate(given, tMonster ? tMonster.Get() : transform());
-        _givenMonster = engine::Ref<Monster>(shown);
-        if (shown) {
-            shown->SetEnemy(false);
-            shown->SetIdle();
-        }
-    }
     _wantedMonster = engine::Ref<Monster>(team ? team->SelectRandomMonsterInInventory() : nullptr);
 
     Game* g = GAME.Get();
@@ -93,6 +77,14 @@ void MapTrade::Start() {
     const DataManager* data = DATAMANAGER.Get();
     const int level = data ? data->GetLevel() : 0;
     const bool made = data && data->IsTradeDone(level);
+    // Only a trade that is offered brings its trader (who greets, and leaves in smoke).
+    if (!made && _wantedMonster && pf && step && screen) {
+        const engine::Transform* place = tTrader.Get();
+        _trader = engine::Ref<Trader>(
+            place ? engine::Instantiate(pf, place->position(), place->rotation(), step->transform())
+                  : engine::Instantiate(pf, step->transform()));
+    }
+    Trader* trader = _trader.Get();
     if (made || !_wantedMonster || !trader || !screen) {
         // Nothing to trade (or no one to trade with, or the trade was made before the run ended):
         // the level is skipped, and since the game is at the home screen already, the map of the
@@ -104,6 +96,15 @@ void MapTrade::Start() {
         if (screen) screen->NextLevel();
         if (g && g->state() == Game::States::Home) g->RebuildFromStart();
         return;
+    }
+    if (Monster* given = trader->givenMonster.Get()) {
+        _givenId = given->monsterId;
+        Monster* shown = engine::Instantiate(given, tMonster ? tMonster.Get() : transform());
+        _givenMonster = engine::Ref<Monster>(shown);
+        if (shown) {
+            shown->SetEnemy(false);
+            shown->SetIdle();
+        }
     }
     screen->Display([self = engine::Ref<MapTrade>(this)] {
         if (MapTrade* map = self.Get()) map->Exchange();

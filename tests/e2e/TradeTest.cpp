@@ -108,6 +108,10 @@ TEST(Trade, ARefusalGoesOnToTheNextLevelWithoutAWin) {
     }
     EXPECT_NE(p.dumps[0]["mapKind"], "MapTrade");
     EXPECT_TRUE(Shown(p.dumps[0], "MenuHome"));
+    std::vector<std::string> events;
+    for (const auto& d : p.dumps)
+        for (const auto& r : d["reports"]) events.push_back(r["event"]);
+    EXPECT_EQ(events, (std::vector<std::string>{"start", "end"})) << "a refusal ends what it began";
 }
 
 TEST(Trade, ATeamWithNothingToTradeSkipsToTheNextLevelsMapAndItsBackButtonWorks) {

@@ -30,9 +30,11 @@ namespace {
 
 class SafariWorld : public TeamWorld {
 protected:
-    void StartAt(int level) {
+    // `team`: the stored team, when given (an empty team skips a trade level at once).
+    void StartAt(int level, const char* team = nullptr) {
         env.prefs->DeleteAll();
         StoreInt("LEVEL1", level);
+        if (team) Store("MONSTERS1", team);
         Start();
     }
     // The home screen's buttons, in scene order.
@@ -69,7 +71,7 @@ TEST_F(SafariWorld, AButtonWorksFromItsLevelOnAndIsGreyWithItsBannerBelowIt) {
     std::vector<int> unlocks;
     for (game::BSafari* b : Buttons()) unlocks.push_back(b->levelUnlock);
     for (int level : {unlocks.front() - 1, unlocks.front(), unlocks.back() - 1, unlocks.back()}) {
-        StartAt(level);
+        StartAt(level, "[0,-1,-1,-1,-1]");  // a team that can trade stays at a trade level
         for (game::BSafari* b : Buttons()) {
             const bool works = level >= b->levelUnlock;
             const std::string what = b->gameObject()->name + " at level " + std::to_string(level);
@@ -95,6 +97,22 @@ TEST_F(SafariWorld, TheHomeScreenUnlocksAButtonOnceAWinReachesItsLevel) {
     Frame();
     EXPECT_TRUE(first->bSafari->enabled()) << "checked again at the home screen's display";
     EXPECT_FALSE(first->bannerUnlock->activeSelf());
+}
+
+// A trade level with nothing to trade is skipped while home shows: the cards follow the new
+// level at once, and the trader who never came neither greets nor leaves in smoke.
+TEST_F(SafariWorld, ASkippedTradeUnlocksTheNextLevelsCardAtOnceAndMakesNoTraderSound) {
+    StartAt(1);
+    const int unlock = Buttons().back()->levelUnlock;
+    StartAt(unlock - 1, "[-1,-1,-1,-1,-1]");
+    Frame();
+    ASSERT_EQ(game::MVBehaviour::DATAMANAGER->GetLevel(), unlock) << "the trade level is skipped";
+    game::BSafari* card = Buttons().back();
+    EXPECT_TRUE(card->bSafari->enabled());
+    EXPECT_FALSE(card->bannerUnlock->activeSelf());
+    const std::vector<std::string> sounds = Played();
+    for (const char* name : {"TradeVoice", "SmokePuff"})
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), name), 0) << name;
 }
 
 TEST_F(SafariWorld, OpeningOneSpawnsTenRoamingWildMonstersThreeTimesAsTough) {
