@@ -52,6 +52,7 @@ void ScrollRect::UpdateContent() {
     const glm::vec2 view = viewport->localSize();
     auto* row = c->GetComponent<HorizontalLayoutGroup>();
     if (row && !row->enabled()) row = nullptr;
+    _reversed = row && row->reverseArrangement;
     _range = {0.f, 0.f};
     const float laidOutWidth = c->sizeDelta.x;
     if (horizontal) {
@@ -78,7 +79,7 @@ void ScrollRect::PlaceContent(RectTransform& c) {
     for (int axis = 0; axis < 2; ++axis)
         _offset[axis] =
             std::isfinite(_offset[axis]) ? std::clamp(_offset[axis], 0.f, _range[axis]) : 0.f;
-    if (horizontal) c.anchoredPosition.x = -_offset.x;
+    if (horizontal) c.anchoredPosition.x = _reversed ? _offset.x - _range.x : -_offset.x;
     if (vertical) c.anchoredPosition.y = _offset.y;
 }
 
@@ -97,8 +98,9 @@ void ScrollRect::Drag(glm::vec2 screenDelta) {
     if (!viewport || !isActiveAndEnabled()) return;
     const glm::vec2 unit = viewport->pixelsPerUnit();
     glm::vec2 o = _offset;
-    // The content follows the finger: right moves it right (offset down), up moves it up.
-    if (horizontal && unit.x > 0.f) o.x -= screenDelta.x / unit.x;
+    // The content follows the finger: right moves it right (the offset falls, or rises for a
+    // reversed row), up moves it up.
+    if (horizontal && unit.x > 0.f) o.x += (_reversed ? 1.f : -1.f) * screenDelta.x / unit.x;
     if (vertical && unit.y > 0.f) o.y += screenDelta.y / unit.y;
     SetOffset(o);
 }

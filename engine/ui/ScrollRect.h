@@ -1,8 +1,9 @@
 // ScrollRect: a viewport (this object's box) through which a content box larger than it is seen,
 // moved by a finger's drag. The content is a RectTransform below the viewport; on each scrolled
-// axis the scroll rect owns its placement: the content's left edge (horizontal) or top edge
-// (vertical) sits at the viewport's, shifted by the scroll offset, which is kept between 0 and
-// the amount by which the content is larger than the viewport. A content that carries a
+// axis the scroll rect owns its placement: the content's start sits at the viewport's, shifted by
+// the scroll offset, which is kept between 0 and the amount by which the content is larger than
+// the viewport. The start is the top edge (vertical) and the left edge (horizontal), or the right
+// edge for a row laid out right to left (reverseArrangement), where its first child is. A content that carries a
 // HorizontalLayoutGroup is sized to its row on the horizontal axis (and never narrower than the
 // viewport, so a short row still lines up by the group's alignment); any other content keeps the
 // size it has. The content's own scale is taken to be 1.
@@ -46,8 +47,9 @@ public:
     // Sizes and places the content now, with the offset brought back into range.
     void UpdateContent();
 
-    // How far the content is scrolled, in viewport units: x to the right (the content moves
-    // left), y downward (it moves up). (0, 0) shows its left and top edges.
+    // How far the content is scrolled from its start, in viewport units: x along the row (the
+    // content moves left, or right for a reversed row), y downward (it moves up). (0, 0) shows
+    // the start.
     glm::vec2 offset() const { return _offset; }
     // The largest offset on each axis as of the last update; 0 on an axis that is not scrolled
     // or whose content fits.
@@ -55,8 +57,8 @@ public:
     bool CanScroll() const { return _range.x > 0.f || _range.y > 0.f; }
     // Applied at once, kept within the range of the last update.
     void SetOffset(glm::vec2 offset);
-    // Shows the far end (right, bottom) from the next update on, once the content has its new size:
-    // what the player wants to see after adding something at the end.
+    // Shows the far end (the row's last child, the bottom) from the next update on, once the
+    // content has its new size: what the player wants to see after adding something at the end.
     void ScrollToEnd();
 
     // The drag of a touch, in screen pixels; called by the UI event system.
@@ -75,6 +77,7 @@ private:
     glm::vec2 _offset{0.f};
     glm::vec2 _range{0.f};
     bool _toEnd = false;
+    bool _reversed = false;  // the row starts at its right edge (as of the last update)
     int _dragging = 0;
 };
 

@@ -155,6 +155,25 @@ TEST_F(Scrolling, ScrollToEndShowsAChildAddedAtTheEnd) {
     EXPECT_NEAR(added->GetComponent<RectTransform>()->screenRect().max().x, 700, 1e-3f);
 }
 
+// Laid out right to left (a left-handed team row), the row starts at the right: its first child
+// is in sight at first, a drag to the right brings the far end in, and the end is at the left.
+TEST_F(Scrolling, AReversedRowStartsAtItsFirstChildOnTheRightAndEndsOnTheLeft) {
+    row->reverseArrangement = true;
+    Buttons(12);  // half size, 55 units to scroll
+    EXPECT_NEAR(scroll->offset().x, 0, 1e-3f);
+    EXPECT_NEAR(RectOf(0).max().x, 700, 1e-3f) << "the first button at the viewport's right edge";
+    Touch(RectOf(3).center(), {{15, 0}, {10, 0}});
+    EXPECT_NEAR(scroll->offset().x, 25, 1e-3f);
+    EXPECT_NEAR(RectOf(0).max().x, 725, 1e-3f) << "the content follows the finger";
+    Button* added = MakeButton("added", content->transform(), {0, 0});
+    added->GetComponent<RectTransform>()->sizeDelta = {100, 100};
+    scroll->ScrollToEnd();
+    scene.Tick(0.1f);
+    EXPECT_NEAR(scroll->offset().x, 110, 1e-3f);
+    EXPECT_NEAR(added->GetComponent<RectTransform>()->screenRect().min.x, 100, 1e-3f)
+        << "the added button at the viewport's left edge";
+}
+
 TEST_F(Scrolling, OutsideTheScrollRectAnImageStillLeavesTheTouchToTheGestures) {
     Buttons(12);
     Place("Backdrop", viewport->transform()->parent(),

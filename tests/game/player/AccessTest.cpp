@@ -458,4 +458,23 @@ TEST_F(AccessWorld, LeftHandedStoredBeforeTheStartIsShownFromTheFirstFrame) {
               1248.f / 2);
 }
 
+// A left-handed row too long for the screen starts at its first slot (on the right) and scrolls
+// to a slot added at its end (on the left, with the "+").
+TEST_F(AccessWorld, LeftHandedALongTeamRowStartsAtItsFirstSlotAndShowsANewOne) {
+    Store("MONSTERS1", "[0,3,6,-1,-1,-1,-1,-1,-1]");
+    StoreInt("LEFTHANDED1", 1);
+    Start();
+    Frame();
+    auto inSight = [](const engine::Component* c) {
+        const engine::Rect r = c->GetComponent<engine::RectTransform>()->screenRect();
+        return r.min.x >= 0.f && r.max().x <= 1248.f;
+    };
+    EXPECT_TRUE(inSight(Button(0))) << "the first slot";
+    inventory()->UnlockSlot(-1);
+    Frame();
+    Frame();
+    EXPECT_TRUE(inSight(Button(inventory()->slotCount() - 1))) << "the new slot";
+    EXPECT_TRUE(inSight(inventory()->unlockButton())) << "the + beside it";
+}
+
 }  // namespace
