@@ -46,4 +46,9 @@ bool CanWriteFile(const std::filesystem::path& file) {
     return true;
 }
 
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
 }  // namespace app

@@ -57,5 +57,7 @@ CLI::Validator WholeIn(T low, T high) {
 // Whether `file` can be created or replaced (its folders are made). Tried before a run, so that
 // a wrong path is said at once and not after the whole run; leaves no file that was not there.
 bool CanWriteFile(const std::filesystem::path& file);
+// Both paths name one existing file (through links or other spellings).
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 }  // namespace app

@@ -76,14 +76,19 @@ public:
 
     Recording Read(std::istream& in) {
         Recording r;
-        bool playing = false;
+        bool playing = false, ended = false;
         std::string text;
         while (std::getline(in, text)) {
             ++_line;
+            if (ended) {
+                if (text.find_first_not_of(" \t\r") != std::string::npos)
+                    Fail("a line after the recording's 'end'");
+                continue;
+            }
             // A line without its newline is the last one of a run killed while writing it.
             const bool whole = !in.eof();
             try {
-                if (Line(text, r, playing)) break;
+                ended = Line(text, r, playing);
             } catch (const RecordingError&) {
                 if (whole || _line == 1) throw;
                 spdlog::warn("{}:{}: the last line is cut short; it is dropped", _label, _line);
@@ -221,9 +226,13 @@ private:
         if (!j.is_array() || j.size() != 3 || !j[0].is_string() || !j[1].is_string())
             Fail("a 'pref' line holds [KEY, TYPE, VALUE] as JSON");
         PrefWrite w{j[0], j[1], j[2]};
-        const bool fits =
-            (w.type == "int" && w.value.is_number_integer() &&
-             w.value.get<long long>() >= INT32_MIN && w.value.get<long long>() <= INT32_MAX) ||
+        // (JSON reads a whole number above the signed range as unsigned: compared as such.)
+        const bool intFits =
+            w.value.is_number_unsigned()
+                ? w.value.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
+                : w.value.is_number_integer() && w.value.get<int64_t>() >= INT32_MIN &&
+                      w.value.get<int64_t>() <= INT32_MAX;
+        const bool fits = (w.type == "int" && intFits) ||
             (w.type == "float" && w.value.is_number() &&
              std::abs(w.value.get<double>()) <= FLT_MAX) ||
             (w.type == "string" && w.value.is_string());

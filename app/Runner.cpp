@@ -385,6 +385,12 @@ int Main(int argc, char** argv) {
                   << (options.autoplay ? "--autoplay" : "--bench-frames") << "\n";
         return EXIT_SCRIPT;
     }
+    // A recording written over the script being read would lose the player's script.
+    if (options.record && options.script && SameFile(*options.record, *options.script)) {
+        std::cerr << "--record: '" << options.record->string()
+                  << "' is the --script file being played\n";
+        return EXIT_SCRIPT;
+    }
     if (options.record && !CanWriteFile(*options.record)) {
         std::cerr << "--record: cannot write '" << options.record->string() << "'\n";
         return EXIT_SCRIPT;

@@ -129,6 +129,10 @@ TEST(Recording, ADamagedLineIsAnErrorNamingItsLine) {
          "run.rec:5: 'screen' takes a width and a height in pixels (1 to 16384)"},
         {replaced("pref [\"LEVEL1\",\"int\",3]", "pref [\"LEVEL1\",\"int\",\"3\"]"),
          "run.rec:6: the value of 'LEVEL1' is not an int"},
+        {replaced("pref [\"LEVEL1\",\"int\",3]", "pref [\"LEVEL1\",\"int\",18446744073709551615]"),
+         "run.rec:6: the value of 'LEVEL1' is not an int"},
+        {replaced("pref [\"LEVEL1\",\"int\",3]", "pref [\"LEVEL1\",\"int\",2147483648]"),
+         "run.rec:6: the value of 'LEVEL1' is not an int"},
         {replaced("pref [\"LEVEL1\",\"int\",3]", "volume 3"),
          "run.rec:6: 'volume' is not a header line (game, content, seed, screen, pref or play)"},
         {replaced("f 0.0166666675", "f -1"),
@@ -148,6 +152,7 @@ TEST(Recording, ADamagedLineIsAnErrorNamingItsLine) {
         {replaced("pref [\"VOL\",\"float\",0.30000001192092896]", "pref [\"VOL\",\"float\",1e300]"),
          "run.rec:8: the value of 'VOL' is not a float"},
         {replaced("end {", "end ["), "run.rec:16: the final state is not JSON"},
+        {good + "f 0.0166666675\n", "run.rec:17: a line after the recording's 'end'"},
         {good.substr(0, good.find("play")), "run.rec:9: the recording ends before its 'play' line"},
     };
     for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << c.text;

@@ -233,4 +233,18 @@ TEST(ReplayCommandLine, ARecordingCannotBeSteeredByOtherFlags) {
     std::filesystem::remove_all(dir);
 }
 
+// A recording never goes over the script it plays: refused before anything is written.
+TEST(ReplayCommandLine, ARecordingOntoTheScriptBeingPlayedIsRefused) {
+    const auto dir = e2e::TempDir("record-flags");
+    const auto script = dir / "play.txt";
+    std::ofstream(script) << "wait 0.1\n";
+    const auto other = dir / "." / "play.txt";  // the same file under another spelling
+    const e2e::Result r = e2e::Run({"--headless", "--data-dir", (dir / "data").string(), "--script",
+                                    script.string(), "--record", other.string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("is the --script file being played"), std::string::npos) << r.err;
+    EXPECT_EQ(e2e::Slurp(script), "wait 0.1\n") << "the script is untouched";
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
