@@ -137,6 +137,12 @@ private:
             RecordedAction a{RecordedAction::Kind::Screen, r.frames.size(), {}};
             Screen(args, a.width, a.height);
             r.actions.push_back(a);
+        } else if (key == "focus") {
+            if (args.size() != 1 || (args[0] != "0" && args[0] != "1"))
+                Fail("'focus' takes 0 (the window lost the desktop's attention) or 1");
+            RecordedAction a{RecordedAction::Kind::Focus, r.frames.size(), {}};
+            a.focused = args[0] == "1";
+            r.actions.push_back(a);
         } else if (key == "end") {
             const size_t at = text.find("end") + 3;
             try {
@@ -147,7 +153,7 @@ private:
             if (!r.finalState->is_object()) Fail("the final state is not a JSON object");
             return true;
         } else {
-            Fail("'" + key + "' is not a line of the played frames (f, pref, dump, screen or end)");
+            Fail("'" + key + "' is not a line of the played frames (f, pref, dump, screen, focus or end)");
         }
         return false;
     }
@@ -308,6 +314,10 @@ void RecordingWriter::Pref(const PrefWrite& write) {
 
 void RecordingWriter::Screen(int width, int height) {
     _out << "screen " << width << " " << height << std::endl;
+}
+
+void RecordingWriter::Focus(bool focused) {
+    _out << "focus " << (focused ? 1 : 0) << std::endl;
 }
 
 void RecordingWriter::Dump() {

@@ -16,6 +16,8 @@
 //   pref ["SOUND","int",0]           (after `play`: a write made between frames)
 //   dump                             (a state dump was taken here; it empties event lists)
 //   screen 600 1300                  (after `play`: the window was resized before the next frame)
+//   focus 0                          (after `play`: the window lost (0) or got back (1) the
+//                                     desktop's attention before the next frame)
 //   end {"time":...}
 //
 // Numbers are written with enough digits to read back the same float.
@@ -64,11 +66,12 @@ struct RecordingHeader {
 
 // Something that happens between frames, after `frame` frames were played.
 struct RecordedAction {
-    enum class Kind { Dump, Pref, Screen };
+    enum class Kind { Dump, Pref, Screen, Focus };
     Kind kind = Kind::Dump;
     uint64_t afterFrame = 0;
     PrefWrite pref;
     int width = 0, height = 0;  // Screen
+    bool focused = true;        // Focus
 };
 
 struct RecordedFrame {
@@ -96,6 +99,7 @@ public:
     void Pref(const PrefWrite& write);
     void Dump();
     void Screen(int width, int height);
+    void Focus(bool focused);
     void End(const nlohmann::json& finalState);
 
 private:

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/TouchInput.h"
 #include "engine/platform/Services.h"
+#include "engine/platform/WindowFocus.h"
 #include "engine/prefs/PrefsStore.h"
 
 namespace app {
@@ -16,7 +17,17 @@ Recorder::Recorder(const std::filesystem::path& file, const RecordingHeader& hea
     if (!_out) throw RecordingError("--record: cannot write '" + file.string() + "'");
 }
 
+Recorder::~Recorder() {
+    if (_focusListener) engine::Services::Focus().onChange().RemoveListener(_focusListener);
+}
+
 void Recorder::Attach(engine::Scene& scene) {
+    // Reported before the frame it changes, as the window's loop does.
+    if (!_focusListener)
+        _focusListener = engine::Services::Focus().onChange().AddListener(
+            nullptr, [this](bool focused) {
+                if (!_finished) _writer.Focus(focused);
+            });
     // The observer goes with the scene; the recorder outlives it.
     engine::TouchInput::Of(scene).SetFrameObserver(
         [this](const engine::Scene& s, const std::vector<engine::TouchEvent>& events) {
@@ -74,6 +85,15 @@ void RunActions(const Recording& recording, size_t& next, uint64_t framesPlayed,
             case RecordedAction::Kind::Screen:
                 engine::Services::SetScreenSize(a.width, a.height);
                 break;
+            case RecordedAction::Kind::Focus: {
+                // As the recorded window reported it (a replay follows no window of its own).
+                engine::WindowFocus& focus = engine::Services::Focus();
+                const bool followed = focus.followed();
+                focus.SetFollowed(true);
+                focus.Report(a.focused);
+                focus.SetFollowed(followed);
+                break;
+            }
         }
     }
 }

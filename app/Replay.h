@@ -26,8 +26,10 @@ public:
     Recorder(const std::filesystem::path& file, const RecordingHeader& header);
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
+    ~Recorder();
 
-    // From now on every frame of `scene` is recorded.
+    // From now on every frame of `scene` is recorded, and each change of the window's focus
+    // (which pauses the game) where it happened.
     void Attach(engine::Scene& scene);
     // A script command that acted beside the touches.
     void OnScriptCommand(const ScriptCommand& cmd);
@@ -39,6 +41,7 @@ private:
     RecordingWriter _writer;
     bool _finished = false;
     int _width = 0, _height = 0;  // the screen as last recorded
+    uint64_t _focusListener = 0;
 };
 
 enum class ReplayOutcome {

@@ -35,6 +35,7 @@ std::string Written() {
     w.Pref({"SOUND", "int", 0});
     w.Dump();
     w.Screen(600, 1300);
+    w.Focus(false);
     w.Frame(1.f / 3.f,
             {{0, TouchPhase::Ended, {271.f, 586.f}}, {1000, TouchPhase::Canceled, {0.f, 0.f}}});
     w.End({{"time", 0.5}, {"state", "Menu"}});
@@ -81,8 +82,9 @@ TEST(Recording, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(r.frames[2].events[0].phase, TouchPhase::Ended);
     EXPECT_EQ(r.frames[2].events[1].phase, TouchPhase::Canceled);
 
-    // The write, the dump and the new screen, all after the second frame, in that order.
-    ASSERT_EQ(r.actions.size(), 3u);
+    // The write, the dump, the new screen and the lost focus, all after the second frame, in
+    // that order.
+    ASSERT_EQ(r.actions.size(), 4u);
     EXPECT_EQ(r.actions[0].kind, RecordedAction::Kind::Pref);
     EXPECT_EQ(r.actions[0].afterFrame, 2u);
     EXPECT_EQ(r.actions[0].pref, (app::PrefWrite{"SOUND", "int", 0}));
@@ -91,6 +93,9 @@ TEST(Recording, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(r.actions[2].kind, RecordedAction::Kind::Screen);
     EXPECT_EQ(r.actions[2].afterFrame, 2u);
     EXPECT_EQ(glm::ivec2(r.actions[2].width, r.actions[2].height), glm::ivec2(600, 1300));
+    EXPECT_EQ(r.actions[3].kind, RecordedAction::Kind::Focus);
+    EXPECT_EQ(r.actions[3].afterFrame, 2u);
+    EXPECT_FALSE(r.actions[3].focused);
 
     ASSERT_TRUE(r.finalState);
     EXPECT_EQ(*r.finalState, (nlohmann::json{{"time", 0.5}, {"state", "Menu"}}));
@@ -146,13 +151,15 @@ TEST(Recording, ADamagedLineIsAnErrorNamingItsLine) {
         {replaced(" 0 d 270.25 585", " 0 d 270.25 inf"),
          "run.rec:11: a finger position is two finite numbers"},
         {replaced("dump", "jump"),
-         "run.rec:13: 'jump' is not a line of the played frames (f, pref, dump, screen or end)"},
+         "run.rec:13: 'jump' is not a line of the played frames (f, pref, dump, screen, focus or end)"},
         {replaced("screen 600 1300", "screen 600 0"),
          "run.rec:14: 'screen' takes a width and a height in pixels (1 to 16384)"},
         {replaced("pref [\"VOL\",\"float\",0.30000001192092896]", "pref [\"VOL\",\"float\",1e300]"),
          "run.rec:8: the value of 'VOL' is not a float"},
-        {replaced("end {", "end ["), "run.rec:16: the final state is not JSON"},
-        {good + "f 0.0166666675\n", "run.rec:17: a line after the recording's 'end'"},
+        {replaced("end {", "end ["), "run.rec:17: the final state is not JSON"},
+        {good + "f 0.0166666675\n", "run.rec:18: a line after the recording's 'end'"},
+        {replaced("focus 0", "focus off"),
+         "run.rec:15: 'focus' takes 0 (the window lost the desktop's attention) or 1"},
         {good.substr(0, good.find("play")), "run.rec:9: the recording ends before its 'play' line"},
     };
     for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << c.text;
