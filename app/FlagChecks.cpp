@@ -1,5 +1,7 @@
 #include "app/FlagChecks.h"
 
+#include "app/Decimal.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -10,10 +12,9 @@ CLI::Validator NumberIn(double low, double high) {
     const std::string range = Shown(low) + " to " + Shown(high);
     return CLI::Validator(
         [low, high, range](std::string& text) -> std::string {
-            char* end = nullptr;
-            const double value = std::strtod(text.c_str(), &end);
-            if (text.empty() || end != text.c_str() + text.size() || std::isnan(value))
-                return "'" + text + "' is not a number";
+            const std::optional<double> read = ReadDecimal(text);
+            if (!read) return "'" + text + "' is not a number";
+            const double value = *read;
             if (value < low || value > high)
                 return "'" + text + "' is out of range (" + range + ")";
             return {};
@@ -27,10 +28,8 @@ CLI::Validator NumberInOr(double low, double high, const std::string& word,
     return CLI::Validator(
         [low, high, word, what, accepted](std::string& text) -> std::string {
             if (text == word) return {};
-            char* end = nullptr;
-            const double value = std::strtod(text.c_str(), &end);
-            if (text.empty() || end != text.c_str() + text.size() ||
-                !(value >= low && value <= high))
+            const std::optional<double> value = ReadDecimal(text);
+            if (!value || !(*value >= low && *value <= high))
                 return "'" + text + "' is not " + what + " (" + accepted + ")";
             return {};
         },

@@ -246,7 +246,9 @@ int Main(int argc, char** argv) {
     CLI::App cli{"Cube Tamer: throw capture cubes, tame monsters, clear the steps."};
     cli.set_version_flag("--version", std::string("cubetamer ") + CUBETAMER_VERSION);
     cli.add_flag("--headless", options.headless, "No window: fixed 1/60 s frames, silent audio");
-    cli.add_option("--seconds", options.seconds, "Stop after this many seconds of game time")
+    cli.add_option("--seconds", options.seconds,
+                   "Stop after this many seconds of game time (not with --script or --autoplay, "
+                   "which end on their own)")
         ->check(NumberIn(0, MAX_RUN_SECONDS));
     cli.add_option("--data-dir", options.dataDir,
                    "Folder of the stored progress (default $XDG_DATA_HOME/cubetamer or "
@@ -255,13 +257,16 @@ int Main(int argc, char** argv) {
         ->check(WholeIn<uint64_t>(0, std::numeric_limits<uint64_t>::max()));
     cli.add_option("--assets", options.assets, "Content root holding Resources/ and Scenes/")
         ->check(CLI::ExistingDirectory);
-    cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off")
+    cli.add_option("--log-level", options.logLevel,
+                   "trace, debug, info, warn, error, critical or off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
     cli.add_option("--script", options.script,
-                   "Scripted play: run the commands of FILE (with --headless)")
+                   "Scripted play: run the commands of FILE (in the window, or with --headless)")
         ->check(CLI::ExistingFile);
     std::string size;
-    cli.add_option("--size", size, "Window size in pixels, WxH (default 540x1170)");
+    cli.add_option("--size", size,
+                   "Window size in pixels, WxH (default 540x1170; not with --headless or "
+                   "--autoplay, which have no window)");
     cli.add_option("--screenshot", options.screenshot,
                    "Windowed: save the last frame as a PNG file");
     cli.add_option("--bench-frames", options.benchFrames,
@@ -329,6 +334,16 @@ int Main(int argc, char** argv) {
                           << engine::MAX_WINDOW_SIDE << " pixels a side\n";
                 return EXIT_SCRIPT;
         }
+    }
+    if (options.seconds && (options.script || options.autoplay)) {
+        std::cerr << "--seconds stops a free run: it cannot go with "
+                  << (options.script ? "--script" : "--autoplay") << ", which ends on its own\n";
+        return EXIT_SCRIPT;
+    }
+    if (!size.empty() && (options.headless || options.autoplay)) {
+        std::cerr << "--size is the window's: it cannot go with "
+                  << (options.autoplay ? "--autoplay" : "--headless") << "\n";
+        return EXIT_SCRIPT;
     }
     if (options.headless && (options.screenshot || options.benchFrames)) {
         std::cerr << "--screenshot and --bench-frames need the window (drop --headless)\n";

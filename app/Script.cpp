@@ -1,5 +1,7 @@
 #include "app/Script.h"
 
+#include "app/Decimal.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -25,11 +27,9 @@ constexpr Grammar COMMANDS[] = {
 // The whole word as a number; infinities (a word such as 1e400 or inf) are left to the range
 // checks, which name the range.
 double Number(const std::string& text, const std::string& where) {
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size() || std::isnan(value))
-        throw ScriptError(where + ": '" + text + "' is not a number");
-    return value;
+    const std::optional<double> value = ReadDecimal(text);
+    if (!value) throw ScriptError(where + ": '" + text + "' is not a number");
+    return *value;
 }
 
 std::string Shown(double value) {

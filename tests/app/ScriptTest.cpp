@@ -107,6 +107,7 @@ TEST(Script, WrongWordsAreErrorsNamingTheLine) {
         {"set-pref LEVEL1 long 3\n",
          "play.txt:1: unknown value type 'long' (int, float or string)"},
         {"wait soon\n", "play.txt:1: 'soon' is not a number"},
+        {"wait 0x10\n", "play.txt:1: '0x10' is not a number"},
     };
     for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << c.text;
 }

@@ -79,6 +79,8 @@ TEST(CommandLine, NumbersOutOfRangeAndUnwritableFilesAreWrongCommandLines) {
         {{"--headless", "--seconds", "-1"}, "--seconds: '-1' is out of range (0 to 86400)"},
         {{"--headless", "--seconds", "1e400"}, "--seconds: '1e400' is out of range (0 to 86400)"},
         {{"--headless", "--seconds", "nan"}, "--seconds: 'nan' is not a number"},
+        {{"--headless", "--seconds", "0x10"}, "--seconds: '0x10' is not a number"},
+        {{"--render-scale", "0x1"}, "--render-scale: '0x1' is not a render scale"},
         {{"--headless", "--seed", "-1"},
          "--seed: '-1' is out of range (0 to 18446744073709551615)"},
         {{"--headless", "--seed", "18446744073709551616"},
@@ -175,6 +177,11 @@ TEST(CommandLine, WindowFlagsAreCheckedBeforeAnyWindowOpens) {
         {{"--headless", "--render-scale", "0.5"},
          "--render-scale draws in the window: it cannot go with --headless"},
         {{"--autoplay", "1", "--render-scale", "auto"}, "it cannot go with --autoplay"},
+        {{"--headless", "--size", "540x1170"}, "--size is the window's: it cannot go with --headless"},
+        {{"--autoplay", "1", "--size", "540x1170"}, "--size is the window's: it cannot go with --autoplay"},
+        {{"--autoplay", "1", "--seconds", "5"}, "--seconds stops a free run: it cannot go with --autoplay"},
+        {{"--headless", "--script", __FILE__, "--seconds", "5"},
+         "--seconds stops a free run: it cannot go with --script"},
     };
     for (const Case& c : cases) {
         const auto r = e2e::Run(c.args);
