@@ -34,6 +34,8 @@
 #include "game/levels/EnemyTrainer.h"
 #include "game/levels/MapTrade.h"
 #include "game/levels/Safari.h"
+#include "game/core/PauseManager.h"
+#include "game/framework/SettingManager.h"
 #include "game/monsters/AMonsterBehaviour.h"
 #include "game/monsters/Monster.h"
 #include "game/player/BtCaptureCube.h"
@@ -153,9 +155,15 @@ nlohmann::json DumpState(engine::Scene& scene) {
     out["buttons"] = buttons;
 
     nlohmann::json screens = nlohmann::json::array();
-    for (engine::GameObject* o : scene.AllObjects())
-        if (const auto* menu = o->GetComponent<game::AMenu>(); menu && menu->shown())
+    for (engine::GameObject* o : scene.AllObjects()) {
+        const auto* menu = o->GetComponent<game::AMenu>();
+        const auto* settings = o->GetComponent<game::SettingManager>();
+        const auto* pause = o->GetComponent<game::PauseManager>();
+        // The settings card and the pause card lie over the screens as cards of their own.
+        if ((menu && menu->shown()) || (settings && o->activeInHierarchy()) ||
+            (pause && pause->paused()))
             screens.push_back(o->name);
+    }
     out["screens"] = screens;
     out["camera"] = nullptr;
     if (const engine::CameraRig* rig = engine::CameraRig::Find(scene))

@@ -100,7 +100,14 @@ void Game::HideAllMenus() {
 
 void Game::Reset() {
     ResetTrash();
+    _mapLevel = DATAMANAGER ? DATAMANAGER->GetLevel() : 0;
     ReplaceMap(RESOURCESMANAGER ? RESOURCESMANAGER->GetMap() : nullptr);
+}
+
+void Game::LateUpdate() {
+    if (_state != States::Home || !DATAMANAGER || DATAMANAGER->GetLevel() == _mapLevel) return;
+    if (RESOURCESMANAGER) RESOURCESMANAGER->SetMapLast(nullptr);  // the catalogue chooses again
+    Reset();
 }
 
 bool Game::RebuildFromStart() {

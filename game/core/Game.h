@@ -49,6 +49,9 @@ public:
 
     void Fields(engine::FieldVisitor& v) override;
     void Start() override;
+    // At home, a stored level that changed from outside the game's own steps (a script's write,
+    // another tool) builds that level's map, as the next launch would.
+    void LateUpdate() override;
     void OnDestroyNotQuitting() override;
 
     States state() const { return _state; }
@@ -85,6 +88,7 @@ private:
     engine::Ref<Map> _mapTemplate;
     engine::Ref<engine::Transform> _trash;
     std::optional<uint64_t> _rebuiltFromStartIn;  // the frame of the last RebuildFromStart
+    int _mapLevel = 0;  // the stored level when the map was last built for it
 };
 
 const char* ToString(Game::States state);

@@ -3,12 +3,14 @@
 // pauses at the same frame, the tap lands on the card again, and the run ends as recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "app/Recording.h"
 #include "app/Replay.h"
 #include "app/Script.h"
+#include "app/StateDump.h"
 #include "app/ScriptRunner.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Random.h"
@@ -56,6 +58,7 @@ protected:
 TEST_F(RecordedPause, AFocusLostInPlayIsRecordedWhereItHappenedAndReplaysToTheSameEnd) {
     const auto file = scratch.path() / "paused.rec";
     int pausedFrames = 0;
+    nlohmann::json pauseShown;
     {
         Fresh();
         app::RecordingHeader header;
@@ -74,6 +77,12 @@ TEST_F(RecordedPause, AFocusLostInPlayIsRecordedWhereItHappenedAndReplaysToTheSa
         app::ScriptRunner::Display window;
         window.present = [&] {
             pausedFrames += Paused();  // the frame just played, before the next report
+            if (frames == 100) {
+                pauseShown = app::DumpState(*env.scene)["screens"];
+                app::ScriptCommand dump;  // recorded, as a script's dump is, to be repeated
+                dump.name = "dump";
+                recorder.OnScriptCommand(dump);
+            }
             ++frames;
             if (frames == 90) focus.Report(false);
             if (frames == 150) focus.Report(true);
@@ -88,6 +97,8 @@ TEST_F(RecordedPause, AFocusLostInPlayIsRecordedWhereItHappenedAndReplaysToTheSa
         recorder.Finish(*env.scene);
     }
     ASSERT_GT(pausedFrames, 60) << "the lost focus paused the game until the tap";
+    EXPECT_NE(std::find(pauseShown.begin(), pauseShown.end(), "PauseOverlay"), pauseShown.end())
+        << "the dump shows the pause card: " << pauseShown;
     std::ifstream in(file);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("\nfocus 0\n"), std::string::npos);

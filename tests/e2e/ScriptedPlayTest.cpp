@@ -48,13 +48,20 @@ TEST(ScriptedPlay, HoldPressesTheScreensCentreForItsSecondsThenLifts) {
     std::filesystem::remove_all(data);
 }
 
-TEST(ScriptedPlay, StoredLevelWrittenByTheScriptChoosesTheMapOfTheNextHome) {
+// A level set at home builds that level's map at once, as the next launch would; the level
+// played and left with back keeps its map.
+TEST(ScriptedPlay, ALevelWrittenAtHomeBuildsThatLevelsMapAndABackKeepsIt) {
     const auto data = e2e::TempDir("data");
-    const Play p = RunScript("set-pref LEVEL1 int 2\ntap bPlay\ntap bBack\ndump\n", data);
+    const Play p = RunScript(
+        "set-pref LEVEL1 int 2\nwait 0.1\ndump\ntap bPlay\ntap bBack\ndump\n"
+        "set-pref LEVEL1 int 5\nwait 0.1\ndump\n",
+        data);
     ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
-    ASSERT_EQ(p.dumps.size(), 1u);
+    ASSERT_EQ(p.dumps.size(), 3u);
     EXPECT_EQ(p.dumps[0]["level"], 2);
-    EXPECT_EQ(p.dumps[0]["map"], "Maps/Map0") << "a back keeps the remembered map";
+    EXPECT_EQ(p.dumps[0]["map"], "Maps/Map1");
+    EXPECT_EQ(p.dumps[1]["map"], "Maps/Map1") << "a back keeps the map";
+    EXPECT_EQ(p.dumps[2]["mapKind"], "Stadium") << "a stadium level plays the stadium";
     std::filesystem::remove_all(data);
 }
 
@@ -68,7 +75,9 @@ TEST(ScriptedPlay, TheSettingsPanelOpensAndClosesOverTheHomeScreen) {
     ASSERT_EQ(p.result.exitCode, 0) << p.result.err;
     ASSERT_EQ(p.dumps.size(), 2u);
     EXPECT_EQ(p.dumps[0]["state"], "Home");
+    EXPECT_TRUE(e2e::Shown(p.dumps[0], "Settings")) << p.dumps[0]["screens"];
     EXPECT_EQ(p.dumps[1]["state"], "Playing");
+    EXPECT_FALSE(e2e::Shown(p.dumps[1], "Settings"));
     std::filesystem::remove_all(data);
 }
 
