@@ -447,7 +447,7 @@ int Run(const Options& options) {
     // Content rendered at build time (the synthesised sounds) is an overlay over the written one.
     if (content.generated) assets.AddOverlay(*content.generated);
     if (options.checkContent) {
-        const auto errors = assets.CheckAll();
+        const auto errors = assets.CheckAll({MAIN_SCENE});
         for (const auto& e : errors) std::cerr << "error: " << e << "\n";
         std::cerr << (errors.empty() ? "content is sound\n" : "content has errors\n");
         return errors.empty() ? EXIT_OK : EXIT_CONTENT;
@@ -573,7 +573,7 @@ int Run(const Options& options) {
     {
         engine::Scene scene;
         try {
-            assets.LoadScene("Main", scene);
+            assets.LoadScene(MAIN_SCENE, scene);
             if (renderer) AddMonsterPortraits(*renderer, scene);
             if (recorder) recorder->Attach(scene);
             if (options.autoplay) {

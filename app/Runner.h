@@ -44,6 +44,9 @@ struct Options {
     std::optional<std::filesystem::path> replay;  // play a recording back
 };
 
+// The scene the game starts (Scenes/Main.json under the content root).
+inline constexpr const char* MAIN_SCENE = "Main";
+
 // Exit codes. A run stopped by SIGINT or SIGTERM exits 128 + the signal (app/StopRequest.h).
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_CONTENT = 1;         // broken content or a failure while running

@@ -654,8 +654,13 @@ std::vector<std::string> AssetDatabase::Check(std::string_view path) {
     return errors;
 }
 
-std::vector<std::string> AssetDatabase::CheckAll() {
+std::vector<std::string> AssetDatabase::CheckAll(const std::vector<std::string>& required) {
     std::vector<std::string> errors;
+    for (const std::string& name : required) {
+        std::error_code missing;
+        if (!std::filesystem::is_regular_file(_root / "Scenes" / (name + ".json"), missing))
+            errors.push_back("Scenes/" + name + ".json: missing: the game starts this scene");
+    }
     auto checkTree = [&errors](GameObject* root, const std::string& label) {
         CheckTree(root, label, errors);
     };

@@ -135,8 +135,9 @@ public:
     // Builds Scenes/<name>.json into `scene`; hooks run once every object exists (live scenes).
     void LoadScene(std::string_view name, Scene& scene);
 
-    // Loads every template and scene and resolves every asset reference; the errors found.
-    std::vector<std::string> CheckAll();
+    // Loads every template and scene and resolves every asset reference; the errors found. Each
+    // scene of `required` (the one a game starts, say) must be there: a missing one is an error.
+    std::vector<std::string> CheckAll(const std::vector<std::string>& required = {});
     // The same for the one template at `path` (and what it refers to).
     std::vector<std::string> Check(std::string_view path);
 

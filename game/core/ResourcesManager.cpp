@@ -68,7 +68,9 @@ void ResourcesManager::Awake() {
         for (const auto& m : _maps) maps.push_back(m->gameObject());
         for (const Map* m : {stadiumMap.Get(), tradeMap.Get()})
             if (m) maps.push_back(m->gameObject());
-        const auto errors = CheckCatalogue(*db, monsters, maps, false);
+        auto errors = MissingLists(_maps.size(), _enemyTrainers.size(), _traders.size());
+        if (!errors.empty()) throw errors.front();
+        errors = CheckCatalogue(*db, monsters, maps, false);
         if (!errors.empty()) throw errors.front();
         for (const auto& trainer : _enemyTrainers)
             if (const auto problems = trainer->ContentProblems(); !problems.empty())
@@ -112,11 +114,15 @@ void ResourcesManager::CheckContent(std::vector<std::string>& errors) const {
     engine::AssetDatabase* db = engine::AssetDatabase::Current();
     if (!db) return;
     std::vector<const engine::GameObject*> maps;
-    for (Map* m : CheckedList<Map>(*db, "Maps/Map", errors))
+    const std::vector<Map*> regular = CheckedList<Map>(*db, "Maps/Map", errors);
+    for (Map* m : regular)
         if (m) maps.push_back(m->gameObject());
     const std::vector<Monster*> monsters = CheckedList<Monster>(*db, "Monsters/Monster", errors);
-    CheckedList<EnemyTrainer>(*db, "EnemyTrainers/EnemyTrainer", errors);
-    CheckedList<Trader>(*db, "Traders/Trader", errors);
+    const size_t trainers =
+        CheckedList<EnemyTrainer>(*db, "EnemyTrainers/EnemyTrainer", errors).size();
+    const size_t traders = CheckedList<Trader>(*db, "Traders/Trader", errors).size();
+    for (const engine::ContentError& e : MissingLists(regular.size(), trainers, traders))
+        errors.push_back(e.what());
     try {
         for (const Map* m : {stadiumMap.Get(), tradeMap.Get()})
             if (m) maps.push_back(m->gameObject());
@@ -125,6 +131,21 @@ void ResourcesManager::CheckContent(std::vector<std::string>& errors) const {
     }
     for (const engine::ContentError& e : CheckCatalogue(*db, monsters, maps, true))
         errors.push_back(e.what());
+}
+
+std::vector<engine::ContentError> ResourcesManager::MissingLists(size_t regularMaps,
+                                                                 size_t trainers, size_t traders) {
+    std::vector<engine::ContentError> errors;
+    auto need = [&errors](size_t count, const char* file, const char* what) {
+        if (count == 0)
+            errors.emplace_back(std::string("Resources/") + file, "",
+                                std::string("missing: the game needs ") + what);
+    };
+    need(regularMaps, "Maps/Map0.json", "at least one regular map (Map0, Map1, ...)");
+    need(trainers, "EnemyTrainers/EnemyTrainer0.json", "at least one trainer for the stadiums");
+    if (Game::AbTrader())
+        need(traders, "Traders/Trader0.json", "at least one trader for the trade levels");
+    return errors;
 }
 
 std::vector<engine::ContentError> ResourcesManager::CheckCatalogue(

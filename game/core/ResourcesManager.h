@@ -71,6 +71,11 @@ public:
     const std::vector<engine::Ref<Map>>& maps() const { return _maps; }
     const std::vector<engine::Ref<Monster>>& monsters() const { return _monsters; }
 
+    // The lists a game cannot play without: a regular map, a trainer for the stadiums and, with
+    // trades, a trader. One error for each list that is empty, naming its first file.
+    static std::vector<engine::ContentError> MissingLists(size_t regularMaps, size_t trainers,
+                                                          size_t traders);
+
 private:
     int StoredLevel() const;
     // Breaches of the rules above among these templates (`cries`: the sound rule too).

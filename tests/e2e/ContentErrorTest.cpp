@@ -25,6 +25,20 @@ std::function<void(const fs::path&)> Edit(std::string file, std::string from, st
     };
 }
 
+// Takes out `path` under the content root (a file or a whole folder).
+std::function<void(const fs::path&)> Remove(std::string path) {
+    return [path](const fs::path& root) { ASSERT_GT(fs::remove_all(root / path), 0u) << path; };
+}
+
+// Takes out every file of a numbered list (Resources/Maps/Map: Map0.json, Map1.json, ...).
+std::function<void(const fs::path&)> RemoveList(std::string prefix) {
+    return [prefix](const fs::path& root) {
+        int i = 0;
+        while (fs::remove(root / ("Resources/" + prefix + std::to_string(i) + ".json"))) ++i;
+        ASSERT_GT(i, 0) << prefix;
+    };
+}
+
 // `levels` objects, each the only child of the one before.
 std::string Chain(int levels) {
     std::string text;
@@ -93,6 +107,15 @@ const std::string MONSTER = "Resources/Monsters/Monster0.json: /components/0/";
 INSTANTIATE_TEST_SUITE_P(
     Cases, ContentError,
     ::testing::Values(
+        BrokenContent{"no_main_scene", Remove("Scenes"), {"Scenes/Main.json: "}},
+        BrokenContent{"no_regular_map", RemoveList("Maps/Map"),
+                      {"Resources/Maps/Map0.json: missing: the game needs at least one regular map"}},
+        BrokenContent{"no_trainer", RemoveList("EnemyTrainers/EnemyTrainer"),
+                      {"Resources/EnemyTrainers/EnemyTrainer0.json: missing: the game needs at "
+                       "least one trainer"}},
+        BrokenContent{"no_trader", RemoveList("Traders/Trader"),
+                      {"Resources/Traders/Trader0.json: missing: the game needs at least one "
+                       "trader"}},
         BrokenContent{"number_past_json",
                       Edit("Monsters/Monster0.json", "\"hp\": 3,", "\"hp\": 1e400,"),
                       {MONSTER + "hp: the number 1e400 is out of range (at line 8"}},

@@ -43,6 +43,13 @@ protected:
             std::filesystem::create_directories(file.parent_path());
             std::ofstream(file) << R"({"components": [{"type": "Map"}]})";
         }
+        // The catalogue a game needs besides its maps: a trainer and a trader.
+        for (const auto& [path, type] : {std::pair{"EnemyTrainers/EnemyTrainer0", "EnemyTrainer"},
+                                         std::pair{"Traders/Trader0", "Trader"}}) {
+            const auto file = scratch / ("Resources/" + std::string(path) + ".json");
+            std::filesystem::create_directories(file.parent_path());
+            std::ofstream(file) << R"({"components": [{"type": ")" << type << R"("}]})";
+        }
         engine::Scene& s = *env.scene;
         engine::GameObject* root = s.CreateUnderConstruction("Game");
         game = root->AddComponent<Game>();
