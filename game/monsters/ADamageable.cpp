@@ -14,7 +14,8 @@ namespace game {
 
 void ADamageable::Fields(engine::FieldVisitor& v) {
     MVBehaviour::Fields(v);
-    v("hp", hp, engine::Between(0, MAX_HP));
+    // A creature starts alive: one of no health would stand on its step for ever, unbeaten.
+    v("hp", hp, engine::Between(1, MAX_HP));
 }
 
 void ADamageable::Awake() {

@@ -15,7 +15,7 @@ public:
     // level (every blow and every bar counts in it).
     static constexpr float MAX_HP = 10000.f;
 
-    float hp = 3;  // alive while strictly above 0; content gives 0 to MAX_HP
+    float hp = 3;  // alive while strictly above 0; content gives 1 to MAX_HP
 
     void Fields(engine::FieldVisitor& v) override;
     void Awake() override;

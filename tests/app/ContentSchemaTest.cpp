@@ -49,7 +49,7 @@ TEST(ContentSchemaOfTheGame, EveryRegisteredTypeIsAChoice) {
 
 TEST(ContentSchemaOfTheGame, KnownFieldsHaveTheirTypes) {
     EXPECT_EQ(Field("Monster", "hp"),
-              json({{"type", "number"}, {"minimum", 0}, {"maximum", 10000}}));
+              json({{"type", "number"}, {"minimum", 1}, {"maximum", 10000}}));
     EXPECT_EQ(Field("Monster", "monsterId")["type"], "integer");
     // Inherited fields are there too, and a record's own.
     EXPECT_EQ(Field("LegendaryMonster", "hp"), Field("Monster", "hp"));

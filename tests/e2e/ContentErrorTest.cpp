@@ -132,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "-2147483648 to 2147483647"}},
         BrokenContent{"health_past_its_bound",
                       Edit("Monsters/Monster0.json", "\"hp\": 3,", "\"hp\": 1000000,"),
-                      {MONSTER + "hp: number 1000000 out of range: accepts 0 to 10000"}},
+                      {MONSTER + "hp: number 1000000 out of range: accepts 1 to 10000"}},
+        BrokenContent{"no_health", Edit("Monsters/Monster0.json", "\"hp\": 3,", "\"hp\": 0,"),
+                      {MONSTER + "hp: number 0 out of range: accepts 1 to 10000"}},
         BrokenContent{"placeholder_past_the_catalogue",
                       Edit("Maps/Map0.json", "\"id\": 0", "\"id\": 999"),
                       {"Resources/Maps/Map0.json: /children/0/children/0/children/1/components/0/"
