@@ -210,6 +210,17 @@ double LoadDouble(const nlohmann::json& j, LoadContext& ctx) {
 }
 
 int64_t LoadWhole(const nlohmann::json& j, LoadContext& ctx, int64_t min, uint64_t max) {
+    // 2.0 is a whole number too, as the schema says: written with a point, read as its integer.
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (!std::isfinite(d) || std::floor(d) != d)
+            ctx.Fail("expected a whole number, got " + JsonKind(j));
+        // (2^64 and up: past every unsigned bound, which as doubles would round up to 2^64.)
+        if (d < double(min) || d > double(max) || d >= 18446744073709551616.0)
+            ctx.Fail("number " + j.dump() + " out of range: accepts " + std::to_string(min) +
+                     " to " + std::to_string(max));
+        return d < 0 ? static_cast<int64_t>(d) : static_cast<int64_t>(static_cast<uint64_t>(d));
+    }
     if (!j.is_number_integer()) ctx.Fail("expected a whole number, got " + JsonKind(j));
     // Non-negative numbers arrive unsigned: read as signed, 2^64 - 1 would wrap to -1.
     bool inside;

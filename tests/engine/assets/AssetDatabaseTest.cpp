@@ -173,6 +173,19 @@ TEST_F(Content, NestedTemplatesTakeOverridesAndAddedParts) {
     EXPECT_FLOAT_EQ(db.Load<Holder>("Common/Bar")->hp, 1);
 }
 
+TEST_F(Content, AWholeNumberWrittenWithAPointIsReadAsThatNumber) {
+    for (const auto& [text, id] : {std::pair{"2.0", 2}, {"-7.0", -7}, {"2e3", 2000}}) {
+        SCOPED_TRACE(text);
+        const std::string name = std::string("Point") + std::to_string(id + 10);
+        Write("Resources/" + name + ".json",
+              std::string(R"({"components": [{"type": "Holder", "id": )") + text + "}]}");
+        AssetDatabase db(root);
+        Holder* h = db.Load<Holder>(name);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->id, id);
+    }
+}
+
 TEST_F(Content, InstantiateRemapsReferencesInsideTheTreeAndKeepsOthers) {
     Write("Resources/T.json", R"({
       "components": [{"type": "Holder", "target": {"ref": "Child"}, "peer": {"ref": "Child"},
@@ -301,6 +314,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "number 18446744073709551615 out of range: accepts -2147483648 to 2147483647"},
         BrokenCase{"int_below_int", R"({"layer": -2147483649})", "Resources/Bad.json", "/layer",
                    "accepts -2147483648 to 2147483647"},
+        BrokenCase{"int_with_a_point_past_int",
+                   R"({"components": [{"type": "Holder", "id": 3e9}]})", "Resources/Bad.json",
+                   "/components/0/id", "accepts -2147483648 to 2147483647"},
         BrokenCase{"enum_number_past_names", R"({"components": [{"type": "Holder", "mood": 7}]})",
                    "Resources/Bad.json", "/components/0/mood", "accepts 0 to 1"},
         BrokenCase{"declared_range", R"({"components": [{"type": "Holder", "charge": 101}]})",
