@@ -238,6 +238,18 @@ public:
                 c.component->SetEnabled(enabled);
             }
         }
+        // Rules over several fields, once every value (an override's included) is in: named at
+        // the last place that set the component's values.
+        std::unordered_map<const Component*, const PendingComponent*> last;
+        for (const PendingComponent& c : _components) last[c.component] = &c;
+        for (const PendingComponent& c : _components) {
+            if (last[c.component] != &c) continue;
+            std::vector<Component::ValueFault> faults;
+            c.component->ValueFaults(faults);
+            if (faults.empty()) continue;
+            Point(c.pointer, faults.front().first.c_str());
+            _ctx.Fail(faults.front().second);
+        }
     }
 
 private:

@@ -29,7 +29,8 @@ bool FieldOfViewValid(float degrees) {
 }  // namespace
 
 void Camera::Fields(FieldVisitor& v) {
-    v("fieldOfView", fieldOfView);
+    v("fieldOfView", fieldOfView,
+      Between(VirtualCamera::MIN_FIELD_OF_VIEW, VirtualCamera::MAX_FIELD_OF_VIEW));
     v("nearClipPlane", nearClipPlane);
     v("farClipPlane", farClipPlane);
     v("clearColor", clearColor);

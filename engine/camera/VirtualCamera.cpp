@@ -22,7 +22,7 @@ void VirtualCamera::Fields(FieldVisitor& v) {
     v("lookAtOffset", lookAtOffset);
     v("followOffset", followOffset);
     v("followFrame", followFrame);
-    v("fieldOfView", fieldOfView);
+    v("fieldOfView", fieldOfView, Between(MIN_FIELD_OF_VIEW, MAX_FIELD_OF_VIEW));
     v("overrideBlend", overrideBlend);
     v("blendIn", blendIn);
     v("cutOnExit", cutOnExit);

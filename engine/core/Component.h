@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -76,6 +77,12 @@ public:
     // Content this component reads itself (beyond its declared fields), checked up front by the
     // content check: errors are appended to `errors`.
     virtual void CheckContent(std::vector<std::string>& /*errors*/) const {}
+    // Faults of this component's values taken together (a fog that ends before it starts): each
+    // the field it names and why. Asked once a template's or scene's values are all loaded, so
+    // content with one neither loads nor passes the content check. (A rule of one field alone is
+    // its FieldRule.)
+    using ValueFault = std::pair<std::string, std::string>;
+    virtual void ValueFaults(std::vector<ValueFault>& /*faults*/) const {}
 
     // Calls the operation `name`; false when this component has none of that name.
     bool CallOperation(std::string_view name);

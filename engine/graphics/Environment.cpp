@@ -13,10 +13,17 @@ void Environment::Fields(FieldVisitor& v) {
     v("horizonColor", horizonColor);
     v("zenithColor", zenithColor);
     v("lightColor", lightColor);
-    v("lightIntensity", lightIntensity);
+    v("lightIntensity", lightIntensity, Between(0, MAX_INTENSITY));
     v("groundAmbient", groundAmbient);
-    v("fogStart", fogStart);
-    v("fogEnd", fogEnd);
+    v("fogStart", fogStart, Between(0, MAX_FOG_DISTANCE));
+    v("fogEnd", fogEnd, Between(0, MAX_FOG_DISTANCE));
+}
+
+void Environment::ValueFaults(std::vector<ValueFault>& faults) const {
+    if (!(fogEnd > fogStart))
+        faults.emplace_back("fogEnd", fmt::format("the fog ends at {} but starts at {}: it must end "
+                                                  "after it starts",
+                                                  fogEnd, fogStart));
 }
 
 void Environment::Awake() {

@@ -22,12 +22,16 @@ public:
     Color horizonColor{0.53f, 0.81f, 0.92f, 1.f};
     Color zenithColor{0.f, 0.f, 0.f, 0.f};  // alpha 0: derived from the horizon
     Color lightColor{1.f, 0.93f, 0.82f, 1.f};
+    static constexpr double MAX_INTENSITY = 100.0;       // far past any real light
+    static constexpr double MAX_FOG_DISTANCE = 1000000.0;
     float lightIntensity = 0.8f;
     Color groundAmbient{0.24f, 0.21f, 0.17f, 1.f};
     float fogStart = 45.f;  // world units from the eye
     float fogEnd = 140.f;
 
     void Fields(FieldVisitor& v) override;
+    // The fog ends after it starts.
+    void ValueFaults(std::vector<ValueFault>& faults) const override;
     // Reports values out of range (a negative intensity, fog that ends before it starts).
     void Awake() override;
     void OnEnable() override;

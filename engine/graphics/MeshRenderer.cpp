@@ -15,12 +15,21 @@ void MeshRenderer::Fields(FieldVisitor& v) {
     v("castShadow", castShadow);
 }
 
-void MeshRenderer::Awake() {
+bool MeshRenderer::SizeUsable() const {
     // Flat shapes have no depth: only the extents they use must be positive.
     const bool flat = mesh == MeshShape::Quad || mesh == MeshShape::Disk;
-    const bool bad =
-        size.x <= 0.f || (mesh != MeshShape::Disk && size.y <= 0.f) || (!flat && size.z <= 0.f);
-    if (bad)
+    return size.x > 0.f && (mesh == MeshShape::Disk || size.y > 0.f) && (flat || size.z > 0.f);
+}
+
+void MeshRenderer::ValueFaults(std::vector<ValueFault>& faults) const {
+    if (!SizeUsable())
+        faults.emplace_back("size", fmt::format("size ({}, {}, {}) has an extent that is not "
+                                                "positive",
+                                                size.x, size.y, size.z));
+}
+
+void MeshRenderer::Awake() {
+    if (!SizeUsable())
         spdlog::error("MeshRenderer on '{}': size ({}, {}, {}) has an extent that is not positive",
                       transform()->Path(), size.x, size.y, size.z);
     for (size_t i = 0; i < materials.size(); ++i) {

@@ -34,6 +34,9 @@ public:
     bool castShadow = true;
 
     void Fields(FieldVisitor& v) override;
+    // Each extent the shape uses is positive.
+    void ValueFaults(std::vector<ValueFault>& faults) const override;
+    bool SizeUsable() const;
     // Reports content that cannot be drawn (a negative or zero extent, an unusable texture path).
     void Awake() override;
 

@@ -19,8 +19,8 @@ constexpr double TAU = 6.283185307179586;
 void PartMotion::Fields(FieldVisitor& v) {
     v("motion", motion);
     v("amplitude", amplitude);
-    v("frequency", frequency);
-    v("phase", phase);
+    v("frequency", frequency, Between(0, 1000));
+    v("phase", phase, Between(0, 1));
     v("idle", idle);
     v("walk", walk);
     v("attack", attack);

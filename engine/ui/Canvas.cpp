@@ -24,8 +24,8 @@ const Canvas* EnabledCanvasAbove(const Canvas& canvas) {
 }  // namespace
 
 void Canvas::Fields(FieldVisitor& v) {
-    v("referenceResolution", referenceResolution);
-    v("matchWidthOrHeight", matchWidthOrHeight);
+    v("referenceResolution", referenceResolution, Between(1, 1000000));
+    v("matchWidthOrHeight", matchWidthOrHeight, Between(0, 1));
     v("sortingOrder", sortingOrder);
     v("renderMode", renderMode);
 }

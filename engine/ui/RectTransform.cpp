@@ -43,6 +43,13 @@ void RectTransform::Fields(FieldVisitor& v) {
     v("sizeDelta", sizeDelta);
 }
 
+void RectTransform::ValueFaults(std::vector<ValueFault>& faults) const {
+    if (anchorMin.x > anchorMax.x || anchorMin.y > anchorMax.y)
+        faults.emplace_back("anchorMax", fmt::format("anchorMin ({}, {}) lies above anchorMax ({}, {})",
+                                                     anchorMin.x, anchorMin.y, anchorMax.x,
+                                                     anchorMax.y));
+}
+
 void RectTransform::Awake() {
     if (anchorMin.x > anchorMax.x || anchorMin.y > anchorMax.y)
         spdlog::error("RectTransform on '{}': anchorMin ({}, {}) lies above anchorMax ({}, {})",

@@ -36,6 +36,8 @@ public:
     glm::vec2 sizeDelta{100.f, 100.f};
 
     void Fields(FieldVisitor& v) override;
+    // anchorMin lies at or below anchorMax on each axis.
+    void ValueFaults(std::vector<ValueFault>& faults) const override;
     // Reports anchors that cross (min above max).
     void Awake() override;
 

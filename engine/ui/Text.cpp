@@ -10,7 +10,7 @@ namespace engine {
 void Text::Fields(FieldVisitor& v) {
     AGraphic::Fields(v);
     v("text", text);
-    v("fontSize", fontSize);
+    v("fontSize", fontSize, Between(1, 100000));
     v("alignment", alignment);
     v("outlineWidth", outlineWidth, Between(0, MAX_OUTLINE_WIDTH));
     v("outlineColor", outlineColor);

@@ -86,8 +86,8 @@ TEST_F(PortraitFramingTest, TheEyeIsInFrontOfTheFigureToItsLeftAndALittleAbove) 
 TEST_F(PortraitFramingTest, OnlyWhatIsDrawnCountsTowardsTheFrame) {
     const PortraitFraming plain = FramePortrait(*Figure("Ball", BALL));
     // The same ball with a giant hidden child, a disabled mesh, a mesh without materials, a ground
-    // sprite and an undrawable size around it.
-    const PortraitFraming busy = FramePortrait(*Figure("Busy", R"({"name": "Busy",
+    // sprite and an undrawable size around it (made in code: content may not hold one).
+    GameObject* figure = Figure("Busy", R"({"name": "Busy",
       "position": [4, 0, -3], "components": [{"type": "MeshRenderer", "mesh": "Sphere",
       "size": [1, 2, 1], "materials": [{"color": "#ff0000ff"}]}],
       "children": [
@@ -97,9 +97,14 @@ TEST_F(PortraitFramingTest, OnlyWhatIsDrawnCountsTowardsTheFrame) {
          "size": [40, 40, 40], "materials": [{}]}]},
         {"name": "Bare", "components": [{"type": "MeshRenderer", "mesh": "Box",
          "size": [30, 30, 30], "materials": []}]},
-        {"name": "Disk", "components": [{"type": "SpriteRenderer", "size": [20, 20]}]},
-        {"name": "Flat", "components": [{"type": "MeshRenderer", "mesh": "Box",
-         "size": [25, 0, 25], "materials": [{}]}]}]})"));
+        {"name": "Disk", "components": [{"type": "SpriteRenderer", "size": [20, 20]}]}]})");
+    ASSERT_NE(figure, nullptr);
+    GameObject* flat = figure->scene()->CreateGameObject("Flat", figure->transform());
+    auto* mesh = flat->AddComponent<MeshRenderer>();
+    mesh->mesh = MeshShape::Box;
+    mesh->size = {25, 0, 25};
+    mesh->materials.resize(1);
+    const PortraitFraming busy = FramePortrait(*figure);
     ASSERT_FALSE(busy.empty);
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) {
