@@ -517,17 +517,26 @@ GameObject* AssetDatabase::LoadTemplate(std::string_view path) {
         if (root) _storage.DestroyImmediate(root);
         throw;
     }
-    _storage.FinishConstruction(root);
-    _templates[key] = Ref<GameObject>(root);
-    _pathByRoot[Key(root->id())] = key;
     int height = 0;
+    size_t objects = 0;
     std::vector<std::pair<const Transform*, int>> stack{{root->transform(), 1}};
     while (!stack.empty()) {
         const auto [t, level] = stack.back();
         stack.pop_back();
         height = std::max(height, level);
+        ++objects;
         for (const Transform* child : t->children()) stack.push_back({child, level + 1});
     }
+    if (objects > MAX_TREE_OBJECTS) {
+        _storage.DestroyImmediate(root);
+        throw ContentError(label, "",
+                           "the template makes " + std::to_string(objects) +
+                               " objects (its nested templates included); a template makes at "
+                               "most " + std::to_string(MAX_TREE_OBJECTS));
+    }
+    _storage.FinishConstruction(root);
+    _templates[key] = Ref<GameObject>(root);
+    _pathByRoot[Key(root->id())] = key;
     _heightByRoot[Key(root->id())] = height;
     return root;
 }

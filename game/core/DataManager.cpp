@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include <spdlog/spdlog.h>
 
@@ -38,6 +39,15 @@ int DataManager::PrevLevel() {
 
 std::vector<int> DataManager::GetMonsters() {
     std::vector<int> array = GetArray<int>(MONSTERS, "[]");
+    if (static_cast<int>(array.size()) > MAX_TEAM_SLOTS) {
+        KeepAside(MONSTERS);
+        if (!std::exchange(_reportedLongTeam, true))
+            spdlog::error("stored team {} has {} slots, more than the {} a team holds; kept under "
+                          "{} and its first {} are played",
+                          GetKey(MONSTERS), array.size(), MAX_TEAM_SLOTS, BackupKey(MONSTERS),
+                          MAX_TEAM_SLOTS);
+        array.resize(MAX_TEAM_SLOTS);
+    }
     if (!array.empty()) return array;
     std::vector<int> team;
     team.reserve(NB_MAX_MONSTERS);

@@ -30,6 +30,8 @@ public:
     static constexpr int LESSON_LEVEL = 1;
     // Team slots a new player owns (the team's own constant, mirrored here for the default team).
     static constexpr int NB_MAX_MONSTERS = 5;
+    // Slots a team can hold at most: far past any player's, and still quick to lay out.
+    static constexpr int MAX_TEAM_SLOTS = 1000;
     static constexpr int ID_NONE = -1;
 
     DataManager() : ADataManager("", 1) {}
@@ -42,7 +44,8 @@ public:
     int PrevLevel();
 
     // The team, one monster id per slot (-1 for an empty one). An absent or empty array becomes
-    // five empty slots, written back.
+    // five empty slots, written back. A stored team of more than MAX_TEAM_SLOTS slots is kept as
+    // it was under the backup key and reported; its first MAX_TEAM_SLOTS slots are the team.
     std::vector<int> GetMonsters();
     void SetMonsters(const std::vector<int>& values);
     // `team` with every id that names no monster of a catalogue of `monsterCount` (ids 0 to
@@ -73,6 +76,7 @@ public:
 
 private:
     mutable bool _reportedLowLevel = false;
+    bool _reportedLongTeam = false;
 };
 
 }  // namespace game

@@ -143,6 +143,11 @@ void MonsterInventory::SetSlot(int index, Monster* monster) {
 }
 
 void MonsterInventory::UnlockSlot(int id) {
+    if (slotCount() >= DataManager::MAX_TEAM_SLOTS) {
+        spdlog::warn("{}: the team holds its {} slots at most; no slot is added",
+                     gameObject()->name, DataManager::MAX_TEAM_SLOTS);
+        return;
+    }
     ResourcesManager* res = RESOURCESMANAGER.Get();
     _monstersTeam.emplace_back(id == -1 || !res ? nullptr : res->GetMonster(id));
     if (Game* game = GAME.Get(); game && game->map()) game->map()->GrowAllyTeam();

@@ -143,6 +143,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Edit("../Scenes/Main.json", "\"anchorMin\": [0, 0], \"anchorMax\": [1, 0]",
                            "\"anchorMin\": [0, 0], \"anchorMax\": [1, -1]"),
                       {"Scenes/Main.json: ", "anchorMax: anchorMin (0, 0) lies above anchorMax (1, -1)"}},
+        // A map no one would make by hand: far more objects than a level can play.
+        BrokenContent{"a_map_of_too_many_objects",
+                      [](const fs::path& root) {
+                          std::string many;
+                          for (int i = 0; i < 25000; ++i) many += "{},";
+                          Edit("Maps/Map0.json", "\"children\": [", "\"children\": [" + many)(root);
+                      },
+                      {"Resources/Maps/Map0.json: ", "a template makes at most 20000"}},
         BrokenContent{"number_past_json",
                       Edit("Monsters/Monster0.json", "\"hp\": 3,", "\"hp\": 1e400,"),
                       {MONSTER + "hp: the number 1e400 is out of range (at line 8"}},

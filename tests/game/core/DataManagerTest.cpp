@@ -88,6 +88,22 @@ TEST_F(StoredData, ASwitchOrFlagOutOfItsRangeIsKeptAsideAndReadAsItsDefaultWarne
     EXPECT_TRUE(data->GetBool("SOUNDEFFECT", true)) << "absent: the default";
 }
 
+TEST_F(StoredData, ATeamOfMoreSlotsThanATeamHoldsIsCutAndKeptAsItWasReportedOnce) {
+    std::string stored = "[3";
+    for (int i = 1; i < DataManager::MAX_TEAM_SLOTS + 500; ++i) stored += ",-1";
+    stored += "]";
+    store.SetString("MONSTERS1", stored);
+    test_support::LogCapture log;
+    const std::vector<int> team = data->GetMonsters();
+    EXPECT_EQ(team.size(), size_t(DataManager::MAX_TEAM_SLOTS));
+    EXPECT_EQ(team.front(), 3);
+    EXPECT_EQ(data->GetMonsters().size(), team.size());  // read again: said once
+    EXPECT_EQ(log.Count(spdlog::level::err, "more than the 1000 a team holds"), 1);
+    EXPECT_EQ(store.GetString("MONSTERS1.damaged"), stored) << "kept as it was";
+    data->SetMonsters(team);
+    EXPECT_EQ(store.GetString("MONSTERS1.damaged"), stored) << "a save keeps the copy";
+}
+
 TEST_F(StoredData, TeamArrayIsReadAsStored) {
     struct Case {
         const char* stored;
