@@ -36,6 +36,7 @@
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/WindowFocus.h"
+#include "tools/icongen/IconPainter.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/DesktopUrlOpener.h"
 #include "engine/render/FrameRenderer.h"
@@ -46,6 +47,10 @@
 
 namespace app {
 namespace {
+
+// The side of the window's icon, drawn as the desktop icon is.
+constexpr int WINDOW_ICON_SIZE = 64;
+
 
 // The longest run --seconds asks for: a day of game time, as for a script's wait.
 constexpr double MAX_RUN_SECONDS = 86400;
@@ -322,6 +327,7 @@ int Main(int argc, char** argv) {
         return cli.exit(e) == 0 ? EXIT_OK : EXIT_SCRIPT;
     }
     if (!size.empty()) {
+        options.sizeGiven = true;
         switch (engine::ParseWindowSize(size, options.width, options.height)) {
             case engine::WindowSizeParse::Ok:
                 break;
@@ -332,6 +338,10 @@ int Main(int argc, char** argv) {
             case engine::WindowSizeParse::TooLarge:
                 std::cerr << "--size: '" << size << "' is too large: at most "
                           << engine::MAX_WINDOW_SIDE << " pixels a side\n";
+                return EXIT_SCRIPT;
+            case engine::WindowSizeParse::TooSmall:
+                std::cerr << "--size: '" << size << "' is too small to read: at least "
+                          << engine::MIN_WINDOW_WIDTH << "x" << engine::MIN_WINDOW_HEIGHT << "\n";
                 return EXIT_SCRIPT;
         }
     }
@@ -533,9 +543,13 @@ int Run(const Options& options) {
     engine::DesktopUrlOpener desktopUrls;
     if (!options.headless) {
         try {
+            // The default size shrinks to fit a small display; a size asked for (or recorded)
+            // is kept.
             window = std::make_unique<engine::Window>(
                 "Cube Tamer", recording ? recording->header.width : options.width,
-                recording ? recording->header.height : options.height);
+                recording ? recording->header.height : options.height,
+                !recording && !options.sizeGiven);
+            window->SetIcon(icongen::PaintIcon(WINDOW_ICON_SIZE), WINDOW_ICON_SIZE);
             renderer = std::make_unique<engine::FrameRenderer>(assets);
             // Scripts and replays draw the same picture every run: full size unless asked.
             renderer->SetRenderScale(options.renderScale.value_or(1.f));

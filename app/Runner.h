@@ -22,6 +22,7 @@ struct Options {
     bool schema = false;                          // print the content format's JSON Schema and exit
     std::optional<std::filesystem::path> script;  // scripted play
     int width = 540, height = 1170;               // window size (--size WxH)
+    bool sizeGiven = false;                       // --size was given: the size is kept as asked
     std::optional<std::filesystem::path> screenshot;  // PNG of the last frame (windowed)
     std::optional<int> benchFrames;                   // play this many frames and print frame times
     // The share of the picture's pixels the 3D world is drawn at; none: chosen from the frame

@@ -25,7 +25,7 @@ bool IsInvisibleVideoDriver(const std::string& driver) {
     return driver == "offscreen" || driver == "dummy" || driver == "evdev";
 }
 
-Window::Window(const std::string& title, int width, int height) {
+Window::Window(const std::string& title, int width, int height, bool fitDisplay) {
     // SDL tries each display system in turn; the ones that are not running say so on standard
     // error (Wayland's "XDG_RUNTIME_DIR is invalid"), which is for the debug log.
     StderrCapture quiet;
@@ -58,6 +58,8 @@ Window::Window(const std::string& title, int width, int height) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("cannot open a window: " + why);
     }
+    SDL_SetWindowMinimumSize(_window, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
+    if (fitDisplay) FitDisplay(width, height);
     _context = SDL_GL_CreateContext(_window);
     if (!_context) {
         const std::string why = SDL_GetError();
@@ -69,6 +71,38 @@ Window::Window(const std::string& title, int width, int height) {
     if (!_vsync) spdlog::debug("window: no vsync ({})", SDL_GetError());
     spdlog::info("window: {}x{} pixels, OpenGL {} on {}", drawableSize().x, drawableSize().y,
                  reinterpret_cast<const char*>(glGetString(GL_VERSION)), rendererName());
+}
+
+void Window::FitDisplay(int width, int height) {
+    SDL_Rect usable{};
+    const int display = SDL_GetWindowDisplayIndex(_window);
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    // The frame the desktop puts round the window (none known yet: none counted).
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(_window, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    const int roomW = usable.w - left - right, roomH = usable.h - top - bottom;
+    if (width <= roomW && height <= roomH) return;
+    const double scale = std::min(double(roomW) / width, double(roomH) / height);
+    const int w = std::max(MIN_WINDOW_WIDTH, static_cast<int>(width * scale));
+    const int h = std::max(MIN_WINDOW_HEIGHT, static_cast<int>(height * scale));
+    SDL_SetWindowSize(_window, w, h);
+    SDL_SetWindowPosition(_window, usable.x + left + std::max(0, (roomW - w) / 2),
+                          usable.y + top + std::max(0, (roomH - h) / 2));
+    spdlog::info("window: {}x{} does not fit the display's {}x{}; {}x{} it is", width, height,
+                 roomW, roomH, w, h);
+}
+
+void Window::SetIcon(const std::vector<uint8_t>& rgba, int size) {
+    if (size <= 0 || rgba.size() < static_cast<size_t>(size) * size * 4) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(rgba.data()), size, size, 32, size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) {
+        spdlog::debug("window: no icon ({})", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(_window, icon);
+    SDL_FreeSurface(icon);
 }
 
 Window::~Window() {
@@ -266,6 +300,7 @@ WindowSizeParse ParseWindowSize(const std::string& text, int& width, int& height
                                                     : WindowSizeParse::TooLarge;
     if (w <= 0 || h <= 0) return WindowSizeParse::NotASize;
     if (w > MAX_WINDOW_SIDE || h > MAX_WINDOW_SIDE) return WindowSizeParse::TooLarge;
+    if (w < MIN_WINDOW_WIDTH || h < MIN_WINDOW_HEIGHT) return WindowSizeParse::TooSmall;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return WindowSizeParse::Ok;

@@ -28,9 +28,13 @@ class TouchInput;
 class Window {
 public:
     // Opens a resizable window of `width` x `height` (window units) and makes its context
-    // current, with vsync where the driver offers it. Throws std::runtime_error naming what
-    // failed (no display, no OpenGL 3.3).
-    Window(const std::string& title, int width, int height);
+    // current, with vsync where the driver offers it. With `fitDisplay` (a size nobody asked
+    // for), a window that would not fit the display's usable area, title bar included, is made
+    // smaller in the same shape. It never shrinks below MIN_WINDOW_WIDTH x MIN_WINDOW_HEIGHT.
+    // Throws std::runtime_error naming what failed (no display, no OpenGL 3.3).
+    Window(const std::string& title, int width, int height, bool fitDisplay = false);
+    // The window's icon, `size` x `size` RGBA pixels, rows from the top.
+    void SetIcon(const std::vector<uint8_t>& rgba, int size);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -62,6 +66,9 @@ public:
     bool SaveScreenshot(const std::filesystem::path& file) const;
 
 private:
+    // Makes the window smaller, in its shape, where it would not fit the display.
+    void FitDisplay(int width, int height);
+
     // Window units (y down) to drawable pixels (y up).
     glm::vec2 ToDrawable(float windowX, float windowY) const;
     void ToggleFullscreen();
@@ -84,11 +91,15 @@ bool IsInvisibleVideoDriver(const std::string& driver);
 // The largest window side in pixels --size accepts (what OpenGL 3.3 drivers commonly allow for a
 // framebuffer).
 constexpr int MAX_WINDOW_SIDE = 16384;
+// The smallest window the game's words stay legible in (a third of the default 540 x 1170).
+constexpr int MIN_WINDOW_WIDTH = 180;
+constexpr int MIN_WINDOW_HEIGHT = 390;
 
 enum class WindowSizeParse {
     Ok,
     NotASize,  // not two positive whole numbers WxH
     TooLarge,  // a side over MAX_WINDOW_SIDE
+    TooSmall,  // narrower than MIN_WINDOW_WIDTH or lower than MIN_WINDOW_HEIGHT
 };
 // Parses "WxH" (e.g. "540x1170"); `width` and `height` are set only when it answers Ok.
 WindowSizeParse ParseWindowSize(const std::string& text, int& width, int& height);

@@ -172,6 +172,8 @@ TEST(CommandLine, WindowFlagsAreCheckedBeforeAnyWindowOpens) {
         {{"--size", "540"}, "'540' is not WIDTHxHEIGHT"},
         {{"--size", "0x100"}, "'0x100' is not WIDTHxHEIGHT"},
         {{"--size", "540x1170px"}, "'540x1170px' is not WIDTHxHEIGHT"},
+        {{"--size", "1x1"}, "--size: '1x1' is too small to read: at least 180x390"},
+        {{"--size", "540x389"}, "is too small to read"},
         {{"--headless", "--screenshot", "x.png"}, "need the window"},
         {{"--headless", "--bench-frames", "10"}, "need the window"},
         {{"--headless", "--render-scale", "0.5"},
