@@ -139,19 +139,24 @@ TEST_F(Install, TheFlagStillChoosesTheContent) {
         << r.err;
 }
 
-TEST_F(Install, TheMenuEntryStartsTheGameByName) {
+TEST_F(Install, TheMenuEntryStartsTheInstalledBinaryByItsFullPath) {
     const fs::path entry = _prefix / "share/applications/cubetamer.desktop";
     ASSERT_TRUE(fs::is_regular_file(entry));
     const auto keys = DesktopEntry(entry);
     const std::map<std::string, std::string> expected = {
-        {"Type", "Application"}, {"Name", "Cube Tamer"},  {"Exec", "cubetamer"},
-        {"Icon", "cubetamer"},   {"Categories", "Game;"}, {"Terminal", "false"}};
+        {"Type", "Application"},
+        {"Name", "Cube Tamer"},
+        {"Exec", "\"" + (_prefix / "bin/cubetamer").string() + "\""},
+        {"Icon", "cubetamer"},
+        {"Categories", "Game;"},
+        {"Terminal", "false"}};
     for (const auto& [key, value] : expected) {
         ASSERT_TRUE(keys.count(key)) << key;
         EXPECT_EQ(keys.at(key), value) << key;
     }
-    // Exec names a program on the PATH: the one installed in bin/.
-    EXPECT_TRUE(fs::is_regular_file(_prefix / "bin" / keys.at("Exec")));
+    // Quoted, so a prefix with a space starts too; off the PATH, it starts all the same.
+    const std::string exec = keys.at("Exec");
+    EXPECT_TRUE(fs::is_regular_file(exec.substr(1, exec.size() - 2)));
 }
 
 TEST_F(Install, TheIconIsDrawnInEachSizeWithClearCornersAndAFullMiddle) {
