@@ -443,6 +443,14 @@ std::string AssetDatabase::CheckFile(std::string_view path,
     return "no file " + tried + " in the content roots";
 }
 
+std::optional<std::filesystem::path> AssetDatabase::FileOf(
+    std::string_view path, std::span<const std::string_view> extensions) const {
+    if (!CheckPath(path).empty()) return std::nullopt;
+    for (std::string_view ext : extensions)
+        if (auto file = Locate(std::string(path) + std::string(ext))) return file;
+    return std::nullopt;
+}
+
 bool AssetDatabase::Exists(std::string_view path) const {
     if (!CheckPath(path).empty()) return false;
     return Locate(std::string(path) + ".json").has_value();

@@ -86,6 +86,10 @@ public:
 
     // Empty when `path` is a usable asset path naming a file with one of `extensions` in the
     // content roots (an overlay or the root, not leaving them through a link), else why not.
+    // The file CheckFile accepts for `path` (with the first of `extensions` found); none when it
+    // finds none.
+    std::optional<std::filesystem::path> FileOf(std::string_view path,
+                                                std::span<const std::string_view> extensions) const;
     std::string CheckFile(std::string_view path,
                           std::span<const std::string_view> extensions) const;
 

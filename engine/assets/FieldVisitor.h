@@ -53,6 +53,7 @@ class FieldType;
 inline constexpr std::string_view IMAGE_FILES[] = {".png"};
 inline constexpr std::string_view SOUND_FILES[] = {".wav", ".ogg"};
 inline constexpr std::string_view CONTROLLER_FILES[] = {".controller.json"};
+inline constexpr std::string_view DOCUMENT_FILES[] = {".html"};
 
 // What a field's value must be beyond its type. Numbers (and each number of an array) lie in
 // [min, max]; a non-empty string is the asset path of a file with one of `files` as extension,

@@ -4,6 +4,7 @@
 // it logs the address and does nothing, so headless runs and tests never start a browser.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace engine {
@@ -15,6 +16,9 @@ public:
     // to the desktop.
     virtual bool Open(const std::string& what, const std::string& url) = 0;
 };
+
+// The file:// address of an absolute path, every byte but the unreserved ones and '/' escaped.
+std::string FileUrl(const std::filesystem::path& absolute);
 
 // Logs "<what>: <url> (not opened: no desktop)" and answers false.
 class LoggingUrlOpener final : public UrlOpener {

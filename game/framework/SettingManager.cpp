@@ -4,6 +4,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -67,6 +68,7 @@ void SettingManager::Fields(engine::FieldVisitor& v) {
     v("tVersion", tVersion);
     v("panelDiagnostics", panelDiagnostics);
     v("tDiagnostics", tDiagnostics);
+    v("privacyPolicy", privacyPolicy, engine::AssetFile(engine::DOCUMENT_FILES));
     v("privacyPolicyUrl", privacyPolicyUrl);
 }
 
@@ -172,7 +174,12 @@ void SettingManager::OnVersion() {
 }
 
 void SettingManager::OnDataPrivacy() {
-    engine::Services::Urls().Open("privacy policy", privacyPolicyUrl);
+    const engine::AssetDatabase* db = engine::AssetDatabase::Current();
+    const auto file =
+        db && !privacyPolicy.empty() ? db->FileOf(privacyPolicy, engine::DOCUMENT_FILES) : std::nullopt;
+    engine::Services::Urls().Open("privacy policy",
+                                  file ? engine::FileUrl(std::filesystem::absolute(*file))
+                                       : privacyPolicyUrl);
 }
 
 bool SettingManager::diagnosticsShown() const {

@@ -57,6 +57,9 @@ public:
     // The diagnostics panel (a button over its whole box closes it) and its text.
     engine::Ref<engine::Button> panelDiagnostics;
     engine::Ref<engine::Text> tDiagnostics;
+    // The privacy text the game ships (an .html file of the content, opened in the browser);
+    // without one, the address privacyPolicyUrl.
+    std::string privacyPolicy;
     std::string privacyPolicyUrl;
 
     void Fields(engine::FieldVisitor& v) override;

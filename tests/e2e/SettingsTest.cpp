@@ -102,7 +102,9 @@ TEST(Settings, SoundEffectsOffSilenceTheNextRun) {
     EXPECT_FALSE(next.dumps[0]["haptics"].empty()) << "only the sound is off";
 }
 
-TEST(Settings, PrivacyButtonHeadlessLogsTheAddressAndOpensNothing) {
+// The privacy button opens the text the game ships, which says what it keeps and that nothing
+// leaves the machine; headless, it is logged and not opened.
+TEST(Settings, PrivacyButtonOpensTheShippedPrivacyTextAndHeadlessOnlyLogsIt) {
     const Folder f;
     const auto dir = e2e::TempDir("script");
     std::ofstream(dir / "play.txt") << Switch("bDataPrivacy") << "dump\n";
@@ -110,10 +112,13 @@ TEST(Settings, PrivacyButtonHeadlessLogsTheAddressAndOpensNothing) {
                                     "--data-dir", f.data.string(), "--log-level", "info"});
     std::filesystem::remove_all(dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(
-        r.err.find("privacy policy: https://cubetamer.example/privacy (not opened: no desktop)"),
-        std::string::npos)
+    const std::string file = std::string(CUBETAMER_ASSETS) + "/Resources/Docs/Privacy.html";
+    EXPECT_NE(r.err.find("privacy policy: file://" + file + " (not opened: no desktop)"),
+              std::string::npos)
         << r.err;
+    const std::string text = e2e::Slurp(file);
+    EXPECT_NE(text.find("Nothing leaves your machine"), std::string::npos);
+    EXPECT_NE(text.find("prefs.sqlite3"), std::string::npos) << "it says what is kept";
 }
 
 }  // namespace

@@ -37,6 +37,13 @@ TEST(UrlOpener, WithoutADesktopTheAddressIsLoggedAndNotOpened) {
     EXPECT_EQ(text.str(), "privacy policy: https://example.org/p (not opened: no desktop)\n");
 }
 
+TEST(UrlOpener, AFileAddressEscapesWhatAnAddressCannotHold) {
+    EXPECT_EQ(engine::FileUrl("/usr/share/cubetamer/Privacy.html"),
+              "file:///usr/share/cubetamer/Privacy.html");
+    EXPECT_EQ(engine::FileUrl("/home/ana/My Games/100%/é.html"),
+              "file:///home/ana/My%20Games/100%25/%C3%A9.html");
+}
+
 TEST(UrlOpener, AnInstalledOpenerGetsEveryAddressUntilItIsRemoved) {
     Recording desktop;
     engine::Services::SetUrlOpener(&desktop);
