@@ -1,15 +1,17 @@
 #include "app/Runner.h"
 
-#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <chrono>
 #include <fstream>
 #include <iostream>
 #include <limits>
 #include <random>
 #include <sstream>
-
-#include <unistd.h>
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -223,13 +225,32 @@ std::vector<std::filesystem::path> ContentRoots(const ContentLocation& content) 
     return roots;
 }
 
+// A replay's store lives in a folder of its own, private to the user (mkdtemp: an unguessable
+// name, mode 0700), named after the replaying process. Folders left by replays that were killed
+// (their process gone) are removed first.
 std::filesystem::path ReplayFolder() {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("cubetamer-replay-" + std::to_string(::getpid()));
     std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    std::filesystem::create_directories(dir, ec);
-    return dir;
+    const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+    const std::string prefix = "cubetamer-replay-";
+    for (const auto& entry : std::filesystem::directory_iterator(tmp, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            info.st_uid != ::getuid())
+            continue;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)) continue;
+        std::error_code gone;
+        std::filesystem::remove_all(entry.path(), gone);
+    }
+    std::string pattern = (tmp / (prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) {
+        spdlog::error("replay: cannot make a private folder in {}: {}", tmp.string(),
+                      std::strerror(errno));
+        return {};
+    }
+    return pattern;
 }
 
 struct FolderRemover {
@@ -504,6 +525,7 @@ int Run(const Options& options) {
     // alone: what it writes goes to a folder of its own, removed at the end.
     const std::filesystem::path dataDir =
         recording ? ReplayFolder() : engine::ResolveDataFolder(options.dataDir);
+    if (dataDir.empty()) return EXIT_CONTENT;  // said where it failed
     const FolderRemover replayFolder{recording ? dataDir : std::filesystem::path()};
     // Held until the store is closed: a second game would overwrite this one's progress.
     std::optional<engine::DataFolderLock> folderLock;

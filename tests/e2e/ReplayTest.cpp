@@ -201,6 +201,27 @@ TEST_F(Replay, AFileThatIsNotARecordingIsRefusedNamingTheLine) {
     }
 }
 
+// A replay's store folder that a killed replay left behind (its process gone) is cleared by the
+// next replay; one of a replay still running is left alone.
+TEST_F(Replay, AReplayClearsTheFoldersKilledReplaysLeftAndNoOtherOnes) {
+    RecordLevelOne();
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const auto tmp = std::filesystem::temp_directory_path();
+    const auto left = tmp / ("cubetamer-replay-" + std::to_string(gone) + "-AbC123");
+    const auto running = tmp / ("cubetamer-replay-" + std::to_string(getpid()) + "-XyZ789");
+    for (const auto& dir : {left, running}) {
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "prefs.sqlite3") << "x";
+    }
+    const e2e::Result replay = Play(recording());
+    EXPECT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_FALSE(std::filesystem::exists(left)) << "a killed replay's folder is cleared";
+    EXPECT_TRUE(std::filesystem::exists(running)) << "a live process's folder stays";
+    std::filesystem::remove_all(running);
+}
+
 TEST_F(Replay, AKilledRunKeepsWhatItRecorded) {
     const auto data = _dir / "data";
     const pid_t pid = e2e::Spawn({"--headless", "--data-dir", data.string(), "--record",

@@ -2,6 +2,8 @@
 // exists once resolved.
 #include <gtest/gtest.h>
 
+#include "tests/support/LogCapture.h"
+
 #include "tests/support/ScratchDir.h"
 
 #include <unistd.h>
@@ -82,6 +84,22 @@ TEST_F(DataFolderOnDisk, OverrideIsCreatedAndTheEnvironmentIgnored) {
     EXPECT_EQ(dir, root / "a" / "b");
     EXPECT_TRUE(fs::is_directory(dir));
     EXPECT_FALSE(fs::exists(root / "xdg"));
+}
+
+TEST_F(DataFolderOnDisk, WithNeitherVariableTheWorkingFolderIsUsedWithAWarning) {
+    ScopedEnv xdg("XDG_DATA_HOME", "");
+    ScopedEnv home("HOME", "");
+    fs::create_directories(root);
+    const fs::path before = fs::current_path();
+    fs::current_path(root);
+    test_support::LogCapture log;
+    const fs::path dir = engine::ResolveDataFolder(std::nullopt);
+    fs::current_path(before);
+    EXPECT_EQ(dir, fs::path("cubetamer-data"));
+    EXPECT_TRUE(fs::is_directory(root / "cubetamer-data"));
+    EXPECT_EQ(log.Count(spdlog::level::warn, "neither XDG_DATA_HOME nor HOME is set"), 1)
+        << log.text(0);
+    EXPECT_EQ(log.Count(spdlog::level::warn, (root / "cubetamer-data").string()), 1);
 }
 
 }  // namespace
