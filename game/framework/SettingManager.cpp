@@ -1,6 +1,9 @@
 #include "game/framework/SettingManager.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
@@ -13,6 +16,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/framework/FrameworkServices.h"
 #include "game/framework/MVConfig.h"
@@ -76,6 +80,33 @@ std::string SettingManager::VersionLine() {
     return std::string("v") + CUBETAMER_VERSION + "  sdk" + MVConfig::FRAMEWORK_VERSION;
 }
 
+void SettingManager::CloseGapOf(engine::GameObject& row) {
+    auto* hidden = row.GetComponent<engine::RectTransform>();
+    engine::Transform* parent = row.transform()->parent();
+    auto* card = parent ? parent->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    if (!hidden || !card) return;
+    // The rows placed from the card's top below the hidden one come up by the distance to the
+    // first of them, and the card loses as much at its bottom.
+    const auto fromTop = [](const engine::RectTransform& r) {
+        return r.anchorMin.y == 1.f && r.anchorMax.y == 1.f;
+    };
+    if (!fromTop(*hidden)) return;
+    std::vector<engine::RectTransform*> below;
+    float next = -std::numeric_limits<float>::infinity();
+    for (engine::Transform* child : parent->children()) {
+        auto* r = child->gameObject()->GetComponent<engine::RectTransform>();
+        if (!r || r == hidden || !fromTop(*r) || r->anchoredPosition.y >= hidden->anchoredPosition.y)
+            continue;
+        below.push_back(r);
+        next = std::max(next, r->anchoredPosition.y);
+    }
+    if (below.empty()) return;
+    const float gap = hidden->anchoredPosition.y - next;
+    for (engine::RectTransform* r : below) r->anchoredPosition.y += gap;
+    card->sizeDelta.y -= gap;
+    card->anchoredPosition.y += (1.f - card->pivot.y) * gap;  // its top stays where it was
+}
+
 void SettingManager::Awake() {
     MVBehaviour::Awake();
     const MVConfig* config = Config();
@@ -93,9 +124,12 @@ void SettingManager::Awake() {
 }
 
 void SettingManager::Start() {
-    if (engine::GameObject* panel = panelBts.Get())
-        panel->SetActive(Shown(bSoundEffect.Get()) || Shown(bSoundMusic.Get()) ||
-                         Shown(bVibration.Get()) || Shown(bLang.Get()));
+    if (engine::GameObject* panel = panelBts.Get()) {
+        const bool any = Shown(bSoundEffect.Get()) || Shown(bSoundMusic.Get()) ||
+                         Shown(bVibration.Get()) || Shown(bLang.Get());
+        panel->SetActive(any);
+        if (!any) CloseGapOf(*panel);
+    }
     if (engine::Button* b = bClose.Get()) b->onClick.AddListener(this, [this] { Hide(); });
     if (engine::Button* b = bDataPrivacy.Get())
         b->onClick.AddListener(this, [this] { OnDataPrivacy(); });

@@ -78,6 +78,9 @@ public:
     bool diagnosticsShown() const;
 
 private:
+    // A row hidden for good (no switch of it in this product) leaves no gap: the rows below it
+    // in its card come up, and the card is that much shorter.
+    void CloseGapOf(engine::GameObject& row);
     void OnSoundEffect();
     void OnSoundMusic();
     void OnVibration();

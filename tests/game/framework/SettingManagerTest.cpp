@@ -28,11 +28,23 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/ScratchDir.h"
 #include "tools/sfxgen/WavFile.h"
+#include "engine/ui/RectTransform.h"
+#include <fstream>
+#include <sstream>
 
 using namespace game;
 using Strings = std::vector<std::string>;
 
 namespace {
+
+namespace e2e_text {
+std::string Slurp(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+}  // namespace e2e_text
 
 // Remembers every address it is asked to open.
 class FakeUrlOpener final : public engine::UrlOpener {
@@ -337,6 +349,48 @@ TEST_F(SettingsOverlay, CloseHidesTheOverlayAndShowingAgainKeepsOneListenerEach)
     EXPECT_FALSE(data->GetSoundEffect()) << "one flip per press, however often it was shown";
     settings->bDataPrivacy->Click();
     EXPECT_EQ(urls.opened.size(), 1u);
+}
+
+// The shipped settings card in a product with no sound, music or vibration: the accessibility
+// row takes the switches' place and the card is that much shorter, its top and its bottom
+// buttons where they were.
+TEST(SettingsCard, WithNoSwitchOfThisProductTheRowsBelowCloseTheGap) {
+    test_support::GameTestEnvironment env;
+    test_support::ScratchDir scratch{"settings-card"};
+    std::string main = e2e_text::Slurp(std::filesystem::path(CUBETAMER_ASSETS) / "Scenes/Main.json");
+    const std::string config = "\"type\": \"MVConfig\"";
+    ASSERT_NE(main.find(config), std::string::npos);
+    main.replace(main.find(config), config.size(),
+                 config + ", \"SoundEffect\": false, \"SoundMusic\": false, \"Vibration\": false");
+    std::filesystem::create_directories(scratch.path() / "Scenes");
+    std::ofstream(scratch.path() / "Scenes/Main.json") << main;
+    engine::AssetDatabase assets(scratch.path());
+    assets.AddOverlay(CUBETAMER_ASSETS);
+    assets.AddOverlay(CUBETAMER_GENERATED_ASSETS);
+    engine::Services::SetScreenSize(1248, 2688);
+    assets.LoadScene("Main", *env.scene);
+    env.scene->Tick(1.f / 60.f);
+    SettingManager* settings = nullptr;
+    for (engine::GameObject* o : env.scene->AllObjects())
+        if (auto* s = o->GetComponent<SettingManager>()) settings = s;
+    ASSERT_NE(settings, nullptr);
+    settings->Show();
+    env.scene->Tick(1.f / 60.f);
+    ASSERT_FALSE(settings->panelBts->activeSelf());
+    auto rectOf = [&](const char* path) {
+        engine::Transform* t = settings->transform()->Find(path);
+        EXPECT_NE(t, nullptr) << path;
+        return t ? t->gameObject()->GetComponent<engine::RectTransform>()->screenRect()
+                 : engine::Rect{};
+    };
+    const engine::Rect switches = rectOf("Card/panelBts");
+    const engine::Rect access = rectOf("Card/panelAccess");
+    const engine::Rect card = rectOf("Card");
+    EXPECT_NEAR(access.max().y, switches.max().y, 1.f) << "the access row in the switches' place";
+    EXPECT_NEAR(card.max().y, rectOf("Card/Header").max().y, 1.f) << "the card's top stays";
+    EXPECT_NEAR(rectOf("Card/bClose").min.y - card.min.y, 90.f * card.size.y / 1340.f, 2.f)
+        << "the bottom button keeps its place on the card";
+    EXPECT_LT(card.size.y, 1720.f * 2688.f / 2688.f) << "shorter";
 }
 
 }  // namespace
