@@ -10,14 +10,19 @@
 // at the voice's own frequency, "-" holds the previous note one step longer, "." is a rest. A
 // pattern repeats to fill the loop and must fit it a whole number of times.
 //
-// Every rendered sound is scaled so its loudest sample sits at `peak`: nothing clips and nothing
-// defined comes out silent. Broken parameters throw std::runtime_error naming the place
+// Every rendered sound is finished the same way: its DC offset removed (an effect through a 20 Hz
+// high-pass, a music loop by its mean, so its seam stays whole), brought to the book's
+// `loudness` (dBFS, the RMS of its loudest 400 ms: a short-term loudness, so a quiet-peaked cry
+// and a spiky blast sound alike) unless that would put a sample past `peak`, which caps it; an
+// effect then loses its silent tail (below -60 dB of the peak) but for a 10 ms fade. A sound
+// may ask for its own `peak` or `loudness`. Broken parameters throw std::runtime_error naming the place
 // ("effects/Win/layers/1: unknown key 'frq'").
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -46,7 +51,8 @@ struct Sound {
     int beatsPerBar = 4;
     int bars = 8;
     std::vector<Track> tracks;
-    float peak = 0.f;  // 0: the book's
+    float peak = 0.f;      // 0: the book's
+    float loudness = 0.f;  // dBFS; 0: the book's
 
     float LoopSeconds() const { return float(bars * beatsPerBar) * 60.f / bpm; }
 };
@@ -58,6 +64,33 @@ public:
 
     int sampleRate = 44100;
     float peak = 0.89f;
+    float loudness = -16.f;  // dBFS of a sound's loudest 400 ms
+    static constexpr float LOUDNESS_WINDOW = 0.4f;   // seconds
+    static constexpr float TAIL_FLOOR_DB = -60.f;    // below the peak: silence
+    static constexpr float TAIL_FADE = 0.01f;        // seconds
+
+    // The RMS, in dBFS, of the loudest LOUDNESS_WINDOW of `samples` (all of it when shorter),
+    // windows taken every 10 ms.
+    static float ShortTermLoudness(const std::vector<float>& samples, int sampleRate) {
+        if (samples.empty()) return -std::numeric_limits<float>::infinity();
+        const size_t window =
+            std::min(samples.size(), size_t(std::lround(LOUDNESS_WINDOW * float(sampleRate))));
+        const size_t hop = std::max<size_t>(1, size_t(sampleRate / 100));
+        double sum = 0, best = 0;
+        for (size_t i = 0; i < window; ++i) sum += double(samples[i]) * samples[i];
+        best = sum;
+        for (size_t start = 0; start + window < samples.size();) {
+            const size_t next = std::min(start + hop, samples.size() - window);
+            for (size_t i = start; i < next; ++i) {
+                sum -= double(samples[i]) * samples[i];
+                sum += double(samples[i + window]) * samples[i + window];
+            }
+            start = next;
+            best = std::max(best, sum);
+        }
+        const double rms = std::sqrt(std::max(0.0, best) / double(window));
+        return rms > 0 ? float(20.0 * std::log10(rms)) : -std::numeric_limits<float>::infinity();
+    }
     std::vector<Sound> sounds;
 
     static SoundBook Parse(const nlohmann::json& root) {
@@ -75,6 +108,10 @@ public:
             } else if (key == "peak") {
                 book.peak = Number(value, key);
                 Expect(book.peak > 0.f && book.peak <= 1.f, key, "must be in (0, 1]");
+            } else if (key == "loudness") {
+                book.loudness = Number(value, key);
+                Expect(book.loudness >= -60.f && book.loudness < 0.f, key,
+                       "must be from -60 to below 0 (dBFS)");
             } else if (key == "effects" || key == "musics") {
                 Expect(value.is_object(), key, "must be an object of named sounds");
                 for (auto& [name, def] : value.items())
@@ -122,15 +159,48 @@ public:
                 }
             }
         }
-        float loudest = 0.f;
-        for (float s : out) loudest = std::max(loudest, std::abs(s));
-        const float target = sound.peak > 0.f ? sound.peak : peak;
-        if (loudest > 0.f)
-            for (float& s : out) s *= target / loudest;
+        Finish(sound, out);
         return out;
     }
 
 private:
+    void Finish(const Sound& sound, std::vector<float>& out) const {
+        if (out.empty()) return;
+        if (sound.music) {
+            double mean = 0;
+            for (float s : out) mean += s;
+            mean /= double(out.size());
+            for (float& s : out) s -= float(mean);
+        } else {
+            const float r = std::exp(-2.f * float(M_PI) * 20.f / float(sampleRate));
+            float previousIn = 0.f, previousOut = 0.f;
+            for (float& s : out) {
+                const float y = s - previousIn + r * previousOut;
+                previousIn = s;
+                previousOut = y;
+                s = y;
+            }
+        }
+        float loudest = 0.f;
+        for (float s : out) loudest = std::max(loudest, std::abs(s));
+        if (!(loudest > 0.f)) return;
+        const float cap = sound.peak > 0.f ? sound.peak : peak;
+        const float wanted = sound.loudness != 0.f ? sound.loudness : loudness;
+        const float measured = ShortTermLoudness(out, sampleRate);
+        const float gain = std::min(cap / loudest, std::pow(10.f, (wanted - measured) / 20.f));
+        for (float& s : out) s *= gain;
+        if (sound.music) return;
+        const float floor = cap * std::pow(10.f, TAIL_FLOOR_DB / 20.f);
+        size_t sounding = out.size();
+        while (sounding > 1 && std::abs(out[sounding - 1]) < floor) --sounding;
+        // What follows the last sounding sample fades out over TAIL_FADE, then the sound ends.
+        const size_t end = std::min(out.size(),
+                                    sounding + size_t(std::lround(TAIL_FADE * float(sampleRate))));
+        for (size_t i = sounding; i < end; ++i)
+            out[i] *= 1.f - float(i - sounding + 1) / float(end - sounding + 1);
+        out.resize(end);
+    }
+
     [[noreturn]] static void Fail(const std::string& where, const std::string& what) {
         throw std::runtime_error(where.empty() ? what : where + ": " + what);
     }
@@ -354,6 +424,10 @@ private:
             if (key == "peak") {
                 s.peak = Number(v, at);
                 Expect(s.peak > 0.f && s.peak <= 1.f, at, "must be in (0, 1]");
+            } else if (key == "loudness") {
+                s.loudness = Number(v, at);
+                Expect(s.loudness >= -60.f && s.loudness < 0.f, at,
+                       "must be from -60 to below 0 (dBFS)");
             } else if (key == "comment") {
             } else if (!music && key == "layers") {
                 Expect(v.is_array() && !v.empty(), at, "expected a non-empty array of layers");

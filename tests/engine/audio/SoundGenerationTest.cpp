@@ -281,10 +281,32 @@ TEST(SoundParameters, EveryRenderedSoundIsAudibleUnclippedAndOfAFittingLength) {
             EXPECT_LT(pcm.duration(), 4.f) << "effects are short";
         }
         int peak = 0;
-        for (int16_t v : pcm.samples) peak = std::max(peak, std::abs(int(v)));
-        EXPECT_LE(peak, int(book.peak * 32767.f) + 1) << "headroom below full scale";
-        EXPECT_GT(peak, int(0.5f * book.peak * 32767.f));
-        EXPECT_GT(Rms(pcm.samples), 0.05f) << "not silent";
+        double sum = 0;
+        for (int16_t v : pcm.samples) {
+            peak = std::max(peak, std::abs(int(v)));
+            sum += v;
+        }
+        const float cap = s.peak > 0.f ? s.peak : book.peak;
+        EXPECT_LE(peak, int(cap * 32767.f) + 1) << "headroom below full scale";
+        EXPECT_LT(std::abs(sum / double(pcm.samples.size())) / 32768.0, 0.002) << "no DC offset";
+        // As loud as the others (its short-term loudness at the book's, or its own), or as loud
+        // as its peak lets it be, within a few dB.
+        std::vector<float> wave(pcm.samples.size());
+        for (size_t i = 0; i < wave.size(); ++i) wave[i] = pcm.samples[i] / 32768.f;
+        const float loudness = sfxgen::SoundBook::ShortTermLoudness(wave, pcm.sampleRate);
+        const float wanted = s.loudness != 0.f ? s.loudness : book.loudness;
+        EXPECT_LE(loudness, wanted + 0.5f);
+        EXPECT_GE(loudness, wanted - 4.f) << "a few dB below at most";
+        EXPECT_GT(Rms(pcm.samples), 0.02f) << "not silent";
+        if (!s.music) {
+            // No silent tail: the last 20 ms still sound (above -60 dB of the peak).
+            const size_t last = size_t(0.02f * float(pcm.sampleRate));
+            int loudestOfTheEnd = 0;
+            for (size_t i = pcm.samples.size() - std::min(last, pcm.samples.size());
+                 i < pcm.samples.size(); ++i)
+                loudestOfTheEnd = std::max(loudestOfTheEnd, std::abs(int(pcm.samples[i])));
+            EXPECT_GE(loudestOfTheEnd, int(cap * 32767.f * 0.001f)) << "a silent tail";
+        }
         // Starts promptly: an effect that begins with a long silence feels late in game.
         EXPECT_GT(Rms(pcm.samples, 0, size_t(0.05f * float(pcm.sampleRate))), 0.005f);
     }
@@ -516,7 +538,8 @@ TEST(SoundParameters, DealChimeClimbsInHeldNotesThenSparkles) {
     const double before = glitter(0), after = glitter(size_t(notes.back().start * float(rate)));
     EXPECT_GT(after, 0.05) << "before " << before;
     EXPECT_GT(after, 5.0 * before);
-    const std::vector<float> level = Levels(pcm.samples, size_t(rate / 10));
+    // Its end (the silence after it trimmed away) is its ring dying out.
+    const std::vector<float> level = Levels(pcm.samples, size_t(rate / 50));
     EXPECT_LT(level.back(), 0.1f * *std::max_element(level.begin(), level.end())) << "rings out";
 }
 
