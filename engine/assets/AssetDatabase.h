@@ -48,9 +48,9 @@ class AssetDatabase {
 public:
     // Levels of an object tree, its root being level 1 (a deeper tree is broken content).
     static constexpr int MAX_TREE_DEPTH = 64;
-    // Objects one template makes, its nested templates included: forty times the largest the
+    // Objects one template makes, its nested templates included: ten times the largest the
     // game ships, and far below what would stall a level (a larger one is broken content).
-    static constexpr size_t MAX_TREE_OBJECTS = 20000;
+    static constexpr size_t MAX_TREE_OBJECTS = 5000;
     // Nesting of arrays and objects in one JSON file.
     static constexpr int MAX_JSON_DEPTH = 256;
     // The keys an object tree node may have; those of a nested template's patch (overrides);

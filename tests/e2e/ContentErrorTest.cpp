@@ -147,10 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenContent{"a_map_of_too_many_objects",
                       [](const fs::path& root) {
                           std::string many;
-                          for (int i = 0; i < 25000; ++i) many += "{},";
+                          for (int i = 0; i < 6000; ++i) many += "{},";
                           Edit("Maps/Map0.json", "\"children\": [", "\"children\": [" + many)(root);
                       },
-                      {"Resources/Maps/Map0.json: ", "a template makes at most 20000"}},
+                      {"Resources/Maps/Map0.json: ", "a template makes at most 5000"}},
         BrokenContent{"number_past_json",
                       Edit("Monsters/Monster0.json", "\"hp\": 3,", "\"hp\": 1e400,"),
                       {MONSTER + "hp: the number 1e400 is out of range (at line 8"}},
